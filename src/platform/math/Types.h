@@ -3,6 +3,7 @@
 // glm (q1 * q2 applies q2 first); angles at the API are degrees unless a name says otherwise.
 #define GLM_FORCE_XYZW_ONLY
 #include <glm/glm.hpp>
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
 
 namespace tb {
