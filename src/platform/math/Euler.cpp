@@ -22,19 +22,21 @@ Quaternion QuatFromEuler(const Vector3& e) {
 
 Vector3 EulerFromQuat(const Quaternion& qIn) {
   const glm::mat3 m = glm::mat3_cast(glm::normalize(qIn));
-  // m = Ry * Rx * Rz; glm is column-major, m[col][row].
-  const float r12 = m[2][1];  // row 1, column 2 = -sin(x)
-  const float sx = glm::clamp(-r12, -1.0f, 1.0f);
-  float x = std::asin(sx);
-  float y, z;
-  if (std::fabs(sx) < 0.99999f) {
-    y = std::atan2(m[2][0], m[2][2]);  // r02, r22
-    z = std::atan2(m[0][1], m[1][1]);  // r10, r11
-  } else {
-    // Looking straight up or down: fold the roll into the yaw.
-    z = 0;
-    y = std::atan2(-m[0][2], m[0][0]);  // -r20, r00
-  }
+  // m = Ry(y) * Rx(x) * Rz(z); glm is column-major, m[col][row] = r(row, col).
+  // x from atan2 rather than asin: asin loses most of its precision near +-90 degrees.
+  const float sx = -m[2][1];                      // -r12 = sin(x)
+  const float cx = std::hypot(m[2][0], m[2][2]);  // |(r02, r22)| = cos(x) >= 0
+  const float x = std::atan2(sx, cx);
+  // Near x = +90 only y - z is well defined, near -90 only y + z. Take that combination from
+  // entries scaled by 1 + |sin x| (never small), so the pair stays exact close to the poles:
+  //   r01 - r20 = sin(y - z) (1 + sx),   r00 + r21 = cos(y - z) (1 + sx)
+  //   r01 + r20 = -sin(y + z) (1 - sx),  r00 - r21 = cos(y + z) (1 - sx)
+  const float r00 = m[0][0], r01 = m[1][0], r20 = m[0][2], r21 = m[1][2];
+  const bool up = sx >= 0;
+  const float pair = up ? std::atan2(r01 - r20, r00 + r21) : std::atan2(-(r01 + r20), r00 - r21);
+  // Straight up or down the split is free: fold the roll into the yaw.
+  const float y = cx > 1e-6f ? std::atan2(m[2][0], m[2][2]) : pair;  // r02, r22
+  const float z = up ? y - pair : pair - y;
   return {Wrap360(x * kDeg), Wrap360(y * kDeg), Wrap360(z * kDeg)};
 }
 
