@@ -27,6 +27,7 @@ template <class F> void Guarded(Component& c, const char* hook, F&& f) {
 
 const char* HookName(void (Component::*hook)()) {
   if (hook == &Component::Update) return "Update";
+  if (hook == &Component::OnGUI) return "OnGUI";
   if (hook == &Component::FixedUpdate) return "FixedUpdate";
   if (hook == &Component::LateUpdate) return "LateUpdate";
   return "hook";
@@ -173,6 +174,7 @@ void World::RunStartPass() {
     Compact(update_);
     Compact(fixedUpdate_);
     Compact(lateUpdate_);
+    Compact(onGUI_);
     listsHaveHoles_ = false;
   }
   // Start may create objects whose components start in this same pass.
@@ -193,6 +195,7 @@ void World::RunStartPass() {
       if (hooks.update) InsertSorted(update_, *c);
       if (hooks.fixedUpdate) InsertSorted(fixedUpdate_, *c);
       if (hooks.lateUpdate) InsertSorted(lateUpdate_, *c);
+      if (hooks.onGUI) InsertSorted(onGUI_, *c);
       Guarded(*c, "Start", [&] { c->Start(); });
     }
   }
@@ -337,7 +340,7 @@ void World::DisableAndDestroyHooks(GameObject& object) {
 }
 
 void World::Unlist(Component& c) {
-  for (auto* list : {&update_, &fixedUpdate_, &lateUpdate_, &pendingStart_, &pendingAwake_}) {
+  for (auto* list : {&update_, &fixedUpdate_, &lateUpdate_, &onGUI_, &pendingStart_, &pendingAwake_}) {
     auto it = std::find(list->begin(), list->end(), &c);
     if (it != list->end()) {
       *it = nullptr;
@@ -413,6 +416,12 @@ void World::UnloadScene(int sceneId) {
     if (root->sceneId() == sceneId) MarkDestroyed(*root);
   RemoveMarked();
 }
+
+void World::NotifySceneLoaded(int sceneId) {
+  for (auto& s : systems_) s.system->OnSceneLoaded(sceneId);
+}
+
+void World::CallOnGUI() { Tick(onGUI_, &Component::OnGUI); }
 
 std::vector<GameObject*> World::AllObjects() const {
   std::vector<GameObject*> out;

@@ -31,6 +31,9 @@ class WorldSystem {
   virtual void OnEndOfFrame() {}
   // Every object of the scene is about to be removed (scene change).
   virtual void OnSceneUnloading(int sceneId) {}
+  // The scene's objects exist and have had Awake/OnEnable; Start has not run yet (the
+  // navigation mesh is built here from the scene's static ground).
+  virtual void OnSceneLoaded(int sceneId) {}
 };
 
 class World {
@@ -89,6 +92,10 @@ class World {
   void SetActiveSceneId(int id) { activeSceneId_ = id; }
   // Removes every object of the scene now (between frames): OnDisable, OnDestroy, children first.
   void UnloadScene(int sceneId);
+  // Tells the systems that a scene finished loading (called by the scene manager).
+  void NotifySceneLoaded(int sceneId);
+  // The components that draw with OnGUI, in start order (called by the UI system when it draws).
+  void CallOnGUI();
 
   // Runs one frame of realDeltaSeconds (the measured frame time, or the fixed headless one).
   void Frame(float realDeltaSeconds);
@@ -147,7 +154,7 @@ class World {
   std::vector<GameObject*> roots_;
   std::vector<Component*> pendingAwake_;
   std::vector<Component*> pendingStart_;
-  std::vector<Component*> update_, fixedUpdate_, lateUpdate_;
+  std::vector<Component*> update_, fixedUpdate_, lateUpdate_, onGUI_;
   bool listsHaveHoles_ = false;
   std::vector<RoutineSlot> routines_;
   bool routinesHaveHoles_ = false;
