@@ -1,0 +1,111 @@
+#pragma once
+// The OpenAL side of platform/audio (internal to this folder; never included by a public header).
+// One process-wide backend owns the device, the context, one buffer per clip in use and one
+// source per voice. Without a device every voice keeps its state and plays "virtually": its
+// playing state follows the clock as a real source would.
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <AL/alext.h>
+
+#include <chrono>
+#include <cstddef>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/math/Types.h"
+
+namespace tb {
+struct AudioDeviceSettings;
+}
+
+namespace tb::audio_internal {
+
+using Clock = std::chrono::steady_clock;
+
+struct VoiceState {
+  AudioClipPtr clip;
+  bool loop = false;
+  float pitch = 1;
+  float volume = 1;
+  bool spatial = false;
+  Vector3 position{0, 0, 0};
+  float minDistance = 1;
+  float maxDistance = 500;
+  AudioGroup group = AudioGroup::Master;
+
+  ALuint source = 0;     // 0: no OpenAL source (no device, or none left)
+  bool playing = false;  // asked to play and not yet seen to end
+  Clock::time_point startedAt{};
+  std::size_t index = 0;  // place in Backend::voices_
+};
+
+class Backend {
+ public:
+  static Backend& Get();
+
+  bool Open(const AudioDeviceSettings& settings);
+  void Close();
+  bool isOpen() const { return open_; }
+  bool hasOutput() const { return context_ != nullptr; }
+  const std::string& deviceName() const { return deviceName_; }
+  bool Render(std::span<float> outInterleavedStereo);
+
+  float listenerVolume() const { return listenerVolume_; }
+  void SetListenerVolume(float volume);
+  const Vector3& listenerPosition() const { return listenerPosition_; }
+  const Quaternion& listenerRotation() const { return listenerRotation_; }
+  void SetListenerPose(const Vector3& position, const Quaternion& rotation);
+
+  void AddVoice(VoiceState& voice);
+  void RemoveVoice(VoiceState& voice);
+  // Pushes one voice's settings to its source (no-ops without a source).
+  void ApplyClip(VoiceState& voice);
+  void ApplyGain(VoiceState& voice);
+  void ApplyPitch(VoiceState& voice);
+  void ApplyLoop(VoiceState& voice);
+  void ApplySpatial(VoiceState& voice);
+  void ApplyPosition(VoiceState& voice);
+  void Play(VoiceState& voice);
+  void Stop(VoiceState& voice);
+  bool IsPlaying(VoiceState& voice);
+  // After a mixer change: every voice's source gain again.
+  void RefreshGains();
+  // A clip is being destroyed: its buffer goes too.
+  void ForgetClip(const AudioClip* clip);
+  std::size_t voiceCount() const { return voices_.size(); }
+  std::size_t bufferCount() const { return buffers_.size(); }
+
+  // Gain a voice's source gets: volume times its group's gains (the listener gain is applied by
+  // OpenAL's listener).
+  static float SourceGain(const VoiceState& voice);
+
+ private:
+  Backend() = default;
+  void Attach(VoiceState& voice);
+  void Detach(VoiceState& voice);
+  ALuint BufferFor(const AudioClip& clip);
+  void ApplyListener();
+  // Seconds the voice has played by the clock, in clip time (pitch applied).
+  static double ClipTimeSinceStart(const VoiceState& voice);
+  void CheckError(const char* what);
+
+  bool open_ = false;
+  ALCdevice* device_ = nullptr;
+  ALCcontext* context_ = nullptr;
+  LPALCRENDERSAMPLESSOFT renderSamples_ = nullptr;  // set for an offline (loopback) device
+  std::string deviceName_;
+  float listenerVolume_ = 1;
+  Vector3 listenerPosition_{0, 0, 0};
+  Quaternion listenerRotation_ = kIdentity;
+  std::vector<VoiceState*> voices_;
+  std::unordered_map<const AudioClip*, ALuint> buffers_;
+  bool warnedNoDevice_ = false;
+  bool warnedNoSource_ = false;
+  bool warnedAlError_ = false;
+};
+
+}  // namespace tb::audio_internal

@@ -1,0 +1,58 @@
+#include "platform/audio/AudioClips.h"
+
+#include <functional>
+#include <map>
+#include <string>
+
+#include "platform/audio/AudioSynth.h"
+#include "platform/audio/TuneSynth.h"
+
+namespace tb {
+namespace {
+constexpr std::string_view kBuiltin[] = {"engine_loop", "gun_shot",    "impact",     "explosion",
+                                         "bgm_battle",  "bgm_victory", "bgm_defeat", "ui_click"};
+
+AudioClipPtr MakeBuiltin(std::string_view name) {
+  if (name == "engine_loop") return AudioSynth::EngineLoop();
+  if (name == "gun_shot") return AudioSynth::GunShot();
+  if (name == "impact") return AudioSynth::Impact();
+  if (name == "explosion") return AudioSynth::Explosion();
+  if (name == "ui_click") return AudioSynth::UiClick();
+  if (name == "bgm_battle") return TuneSynth::Render(TuneSynth::BattleMarch());
+  if (name == "bgm_victory") return TuneSynth::Render(TuneSynth::VictoryFanfare());
+  if (name == "bgm_defeat") return TuneSynth::Render(TuneSynth::DefeatLament());
+  return nullptr;
+}
+
+struct Registry {
+  std::map<std::string, AudioClipPtr, std::less<>> registered;
+  std::map<std::string, AudioClipPtr, std::less<>> builtins;
+};
+Registry& R() {
+  static Registry* registry = new Registry();  // never destroyed: clips must outlive voices in statics
+  return *registry;
+}
+}  // namespace
+
+std::span<const std::string_view> AudioClips::BuiltinNames() { return kBuiltin; }
+
+AudioClipPtr AudioClips::Find(std::string_view name) {
+  Registry& r = R();
+  if (auto it = r.registered.find(name); it != r.registered.end()) return it->second;
+  if (auto it = r.builtins.find(name); it != r.builtins.end()) return it->second;
+  AudioClipPtr clip = MakeBuiltin(name);
+  if (clip) r.builtins.emplace(std::string(name), clip);
+  return clip;
+}
+
+void AudioClips::Register(AudioClipPtr clip) {
+  if (!clip) return;
+  R().registered[clip->name()] = std::move(clip);
+}
+
+void AudioClips::Clear() {
+  R().registered.clear();
+  R().builtins.clear();
+}
+
+}  // namespace tb
