@@ -238,7 +238,8 @@ void RenderNote(Instrument instrument, float hz, float heldSeconds, float veloci
 
 float TuneSynth::MidiToHz(int midi) { return 440.0f * std::pow(2.0f, float(midi - 69) / 12.0f); }
 
-bool TuneSynth::ParseScore(std::string_view score, std::vector<ScoreNote>& outNotes, std::string& outError) {
+bool TuneSynth::ParseScore(std::string_view score, Score& outScore, std::string& outError) {
+  std::vector<ScoreNote>& outNotes = outScore.notes;
   outNotes.clear();
   outError.clear();
   float beat = 0;
@@ -305,6 +306,7 @@ bool TuneSynth::ParseScore(std::string_view score, std::vector<ScoreNote>& outNo
     beat += beats;
     lastBeats = beats;
   }
+  outScore.beats = beat;
   return outError.empty();
 }
 
@@ -323,19 +325,17 @@ AudioClipPtr TuneSynth::Render(const Tune& tune) {
   const std::size_t length = std::size_t(std::llround(tune.beats * secondsPerBeat * fs));
   std::vector<float> mix(length, 0.0f);
   std::vector<float> note;
-  std::vector<ScoreNote> notes;
+  Score score;
   std::uint64_t seed = 0;
   for (const TuneVoice& voice : tune.voices) {
     std::string error;
-    if (!TuneSynth::ParseScore(voice.score, notes, error))
+    if (!TuneSynth::ParseScore(voice.score, score, error))
       log::Error("tune '{}' voice '{}': {}; the token is skipped", tune.name, voice.name, error);
-    float total = 0;
-    for (const ScoreNote& n : notes) total = std::max(total, n.beat + n.beats);
-    if (std::fabs(total - tune.beats) > 1e-3f && !notes.empty())
-      log::Warning("tune '{}' voice '{}': the score lasts {} beats, the loop {}", tune.name, voice.name, total,
-                   tune.beats);
+    if (std::fabs(score.beats - tune.beats) > 1e-3f)
+      log::Warning("tune '{}' voice '{}': the score lasts {} beats, the loop {}", tune.name, voice.name,
+                   score.beats, tune.beats);
     Random rng(++seed * 7919);
-    for (const ScoreNote& n : notes) {
+    for (const ScoreNote& n : score.notes) {
       RenderNote(voice.instrument, MidiToHz(n.midi), float(n.beats * secondsPerBeat), n.velocity, fs, rng, note);
       for (float& s : note) s *= voice.gain;
       const std::size_t start = std::size_t(std::llround(n.beat * secondsPerBeat * fs));

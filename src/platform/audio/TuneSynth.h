@@ -43,6 +43,11 @@ struct ScoreNote {
   float velocity = 0.8f;
 };
 
+struct Score {
+  std::vector<ScoreNote> notes;  // in written order; a chord's notes share their start
+  float beats = 0;               // written length, rests included
+};
+
 class TuneSynth {
  public:
   // One pass of the loop, exactly beats × 60 / bpm seconds long (rounded to whole samples).
@@ -51,8 +56,9 @@ class TuneSynth {
   // length, or a bad sample rate), with an error naming it.
   static AudioClipPtr Render(const Tune& tune);
 
-  // Parses one voice's score; false with outError naming the token at fault.
-  static bool ParseScore(std::string_view score, std::vector<ScoreNote>& outNotes, std::string& outError);
+  // Parses one voice's score. False with outError naming the first token at fault; the bad
+  // tokens are skipped and the rest is still in outScore.
+  static bool ParseScore(std::string_view text, Score& outScore, std::string& outError);
   // Frequency of a MIDI note, Hz (A4 = 69 = 440 Hz).
   static float MidiToHz(int midi);
 
