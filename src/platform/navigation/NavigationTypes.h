@@ -39,7 +39,9 @@ struct NavAgentSettings {
 enum class NavObstacleShape { Box, Cylinder };
 
 // An obstacle carves its footprint, grown by the mesh's agent radius, out of every walkable
-// surface it overlaps vertically. Positions in world space.
+// surface it overlaps vertically. Positions in world space. One obstacle carves at most 8 tile
+// layers (a warning says when it would touch more): keep it under a tile across (32 m with the
+// default settings); a box turned by other than quarter turns counts its bounding circle.
 struct NavObstacleSettings {
   NavObstacleShape shape = NavObstacleShape::Box;
   Vector3 center{0, 0, 0};            // middle of the box or of the cylinder

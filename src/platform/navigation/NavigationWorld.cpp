@@ -374,16 +374,47 @@ struct NavigationWorld::Impl {
 
   // ---- obstacles ----
 
+  // The tile cache carves at most DT_MAX_TOUCHED_TILES tile layers per obstacle.
+  void WarnIfTooLarge(const NavObstacleSettings& s, const float* bmin, const float* bmax) const {
+    constexpr int kMaxQuery = 64;
+    dtCompressedTileRef tiles[kMaxQuery];
+    int n = 0;
+    tileCache->queryTiles(bmin, bmax, tiles, &n, kMaxQuery);
+    if (n > DT_MAX_TOUCHED_TILES) {
+      log::Warning("navigation: obstacle at ({}, {}, {}) spans {} tile layers; only {} of them "
+                   "are carved",
+                   s.center.x, s.center.y, s.center.z, n, DT_MAX_TOUCHED_TILES);
+    }
+  }
+
   dtStatus Submit(ObstacleSlot& o) {
     const NavObstacleSettings& s = o.settings;
     const float g = carveGrowth;
     if (s.shape == NavObstacleShape::Cylinder) {
-      const float base[3] = {s.center.x, s.center.y - 0.5f * s.height, s.center.z};
-      return tileCache->addObstacle(base, std::max(0.0f, s.radius) + g, std::max(0.0f, s.height),
-                                    &o.ref);
+      const float r = std::max(0.0f, s.radius) + g, h = std::max(0.0f, s.height);
+      const float base[3] = {s.center.x, s.center.y - 0.5f * h, s.center.z};
+      const float bmin[3] = {base[0] - r, base[1], base[2] - r};
+      const float bmax[3] = {base[0] + r, base[1] + h, base[2] + r};
+      WarnIfTooLarge(s, bmin, bmax);
+      return tileCache->addObstacle(base, r, h, &o.ref);
     }
-    const float half[3] = {std::abs(s.halfExtents.x) + g, std::abs(s.halfExtents.y),
-                           std::abs(s.halfExtents.z) + g};
+    float half[3] = {std::abs(s.halfExtents.x) + g, std::abs(s.halfExtents.y),
+                     std::abs(s.halfExtents.z) + g};
+    // Quarter turns are axis-aligned boxes: exact bounds, so only the tiles under the box are
+    // rebuilt (an oriented box touches every tile of its bounding circle's square).
+    const float quarters = s.yaw / 90.0f;
+    if (std::abs(quarters - std::round(quarters)) < 1e-4f) {
+      if (int(std::round(quarters)) % 2 != 0) std::swap(half[0], half[2]);
+      float bmin[3], bmax[3];
+      dtVsub(bmin, nav::Ptr(s.center), half);
+      dtVadd(bmax, nav::Ptr(s.center), half);
+      WarnIfTooLarge(s, bmin, bmax);
+      return tileCache->addBoxObstacle(bmin, bmax, &o.ref);
+    }
+    const float r = 1.41f * std::max(half[0], half[2]);  // the bounds the tile cache uses
+    const float bmin[3] = {s.center.x - r, s.center.y - half[1], s.center.z - r};
+    const float bmax[3] = {s.center.x + r, s.center.y + half[1], s.center.z + r};
+    WarnIfTooLarge(s, bmin, bmax);
     return tileCache->addBoxObstacle(nav::Ptr(s.center), half, s.yaw * kPi / 180.0f, &o.ref);
   }
 

@@ -3,6 +3,7 @@
 // closed boxes, wound the engine's way (front faces clockwise seen from outside).
 #include <glm/geometric.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -58,14 +59,18 @@ struct Soup {
   }
 };
 
-// Does segment a-b pass through the horizontal rectangle [x0, x1] x [z0, z1]? (2D, xz)
-inline bool SegmentCrossesRect(Vector3 a, Vector3 b, float x0, float z0, float x1, float z1) {
-  constexpr int kSteps = 200;
+// Smallest flat (xz) distance from segment a-b to the rectangle [x0, x1] x [z0, z1]; 0 when
+// the segment enters it.
+inline float SegmentDistanceToRect(Vector3 a, Vector3 b, float x0, float z0, float x1, float z1) {
+  constexpr int kSteps = 400;
+  float best = 1e30f;
   for (int i = 0; i <= kSteps; ++i) {
     const Vector3 p = a + (b - a) * (float(i) / kSteps);
-    if (p.x > x0 && p.x < x1 && p.z > z0 && p.z < z1) return true;
+    const float dx = std::max({x0 - p.x, 0.0f, p.x - x1});
+    const float dz = std::max({z0 - p.z, 0.0f, p.z - z1});
+    best = std::min(best, std::sqrt(dx * dx + dz * dz));
   }
-  return false;
+  return best;
 }
 
 inline float Flat(Vector3 a, Vector3 b) { return glm::length(Vector2(a.x - b.x, a.z - b.z)); }
