@@ -92,6 +92,8 @@ class World {
   void SetActiveSceneId(int id) { activeSceneId_ = id; }
   // Removes every object of the scene now (between frames): OnDisable, OnDestroy, children first.
   void UnloadScene(int sceneId);
+  // Removes what is marked for removal now instead of at the end of the frame (a failed load).
+  void FlushDestroyed() { RemoveMarked(); }
   // Tells the systems that a scene finished loading (called by the scene manager).
   void NotifySceneLoaded(int sceneId);
   // The components that draw with OnGUI, in start order (called by the UI system when it draws).

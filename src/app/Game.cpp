@@ -1,0 +1,94 @@
+#include "app/Game.h"
+
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include "app/TraceWriter.h"
+#include "platform/log/Log.h"
+#include "platform/math/Random.h"
+#include "platform/object/World.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/storage/Paths.h"
+#include "platform/storage/SystemInfo.h"
+#include "platform/time/Time.h"
+
+namespace tb {
+namespace {
+
+int Fail2(const std::string& message) {
+  std::fprintf(stderr, "tank-battle: %s\n", message.c_str());
+  return 2;
+}
+
+// The scene to start with: a build index or a name from the index.
+std::string StartScene(const Options& o, const SceneManager& scenes, std::string& error) {
+  if (o.scene.empty()) return scenes.NameAt(0);
+  const bool numeric = o.scene.find_first_not_of("0123456789") == std::string::npos;
+  if (numeric) {
+    const std::string name = scenes.NameAt(std::stoi(o.scene));
+    if (name.empty()) error = "--scene " + o.scene + ": no scene has that build index";
+    return name;
+  }
+  if (scenes.BuildIndexOf(o.scene) < 0) error = "--scene " + o.scene + ": no scene of that name is in the scene index";
+  return o.scene;
+}
+
+}  // namespace
+
+int RunGame(const Options& o) {
+  log::Level level = log::Level::Info;
+  log::ParseLevel(o.logLevel, level);
+  log::SetMaxLevel(level);
+  Random::InitState(o.seed);
+  if (!o.dataDir.empty()) Paths::SetDataDir(o.dataDir);
+  if (!o.systemLanguage.empty() && !SystemInfo::SetSystemLanguage(o.systemLanguage))
+    return Fail2("--system-language " + o.systemLanguage + ": not a language name (e.g. English, Russian)");
+  if (!o.date.empty()) {
+    const std::optional<LocalDate> date = SystemInfo::ParseDate(o.date);
+    if (!date || !SystemInfo::SetDate(date->year, date->month, date->day))
+      return Fail2("--date " + o.date + ": expected a real date as YYYY-MM-DD");
+  }
+
+  World world;
+  Result<std::unique_ptr<SceneManager>> manager = SceneManager::Create();
+  if (!manager) return Fail2(manager.error());
+  SceneManager& scenes = *world.AddSystem(std::move(*manager));
+
+  std::unique_ptr<TraceWriter> trace;
+  if (!o.trace.empty()) {
+    Result<std::unique_ptr<TraceWriter>> opened = TraceWriter::Open(o.trace, o.traceEvery);
+    if (!opened) return Fail2(opened.error());
+    trace = std::move(*opened);
+  }
+
+  std::string error;
+  const std::string first = StartScene(o, scenes, error);
+  if (!error.empty()) return Fail2(error);
+  if (Result<void> loaded = scenes.LoadSceneNow(first); !loaded) return Fail2(loaded.error());
+
+  using Clock = std::chrono::steady_clock;
+  auto last = Clock::now();
+  const bool fixedFrames = o.headless;
+  while (!world.quitRequested()) {
+    float dt = float(o.frameDt);
+    if (!fixedFrames) {
+      const auto now = Clock::now();
+      dt = std::chrono::duration<float>(now - last).count();
+      last = now;
+    }
+    world.Frame(dt);
+    if (trace) trace->AfterFrame();
+    if (o.frames && Time::frameCount() >= *o.frames) break;
+    if (o.seconds && Time::unscaledTime() >= *o.seconds - 1e-9) break;
+    if (!fixedFrames && Time::targetFrameRate() > 0) {
+      const auto frameEnd = last + std::chrono::duration<double>(1.0 / Time::targetFrameRate());
+      std::this_thread::sleep_until(frameEnd);
+    }
+  }
+  if (!world.quitRequested()) world.Quit();
+  log::Info("ended after {} frames, {:.2f} s of game time", Time::frameCount(), Time::timeAsDouble());
+  return 0;
+}
+
+}  // namespace tb

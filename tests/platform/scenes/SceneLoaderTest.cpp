@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/math/Euler.h"
+#include "platform/scenes/Prefabs.h"
+#include "platform/scenes/SceneLoader.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/storage/Paths.h"
+#include "support/TempDir.h"
+#include "support/WorldFixture.h"
+
+namespace tb::test {
+namespace {
+
+class Part : public Component {
+  TB_COMPONENT(Part, Component)
+ public:
+  struct Slot {
+    std::string label;
+    Ref<Transform> node;
+    void VisitFields(FieldVisitor& v) {
+      v.Field("label", label);
+      v.Field("node", node);
+    }
+  };
+  int count = 1;
+  float speed = 0;
+  bool flag = false;
+  Vector3 offset{0, 0, 0};
+  Color tint;
+  std::string word;
+  Ref<Part> buddy;
+  Ref<GameObject> target;
+  std::vector<float> numbers;
+  std::vector<Slot> slots;
+  Prefab spawn;
+  std::vector<std::string> seenAtAwake;
+
+  void Awake() override { seenAtAwake.push_back(buddy ? "buddy" : "no buddy"); }
+  void VisitFields(FieldVisitor& v) override {
+    v.Field("count", count);
+    v.Field("speed", speed);
+    v.Field("flag", flag);
+    v.Field("offset", offset);
+    v.Field("tint", tint);
+    v.Field("word", word);
+    v.Field("buddy", buddy);
+    v.Field("target", target);
+    v.Field("numbers", numbers);
+    v.Field("slots", slots);
+    v.Field("spawn", spawn);
+  }
+};
+TB_DEFINE_COMPONENT(Part)
+
+class Loading : public WorldFixture {
+ protected:
+  TempDir dir;
+  Loading() {
+    std::filesystem::create_directories(dir / "scenes");
+    std::filesystem::create_directories(dir / "templates");
+    Paths::SetAssetsDir(dir.path());
+    Prefabs::ClearCache();
+    Write("scenes/index.json", R"({"scenes": ["One", "Two", "Broken"]})");
+    Write("scenes/One.json", R"({"objects": [{"name": "A"}]})");
+    Write("scenes/Two.json", R"({"objects": [{"name": "B"}, {"name": "C"}]})");
+    Write("scenes/Broken.json", R"({"objects": [{"name": "X", "components": [{"type": "Nope"}]}]})");
+    Write("templates/Tank.json", R"({"name": "Tank", "components": [{"type": "Part", "buddy": "Tank/Hull"}],
+        "children": [{"name": "Hull", "position": [0, 1, 0], "components": [{"type": "Part", "count": 5}]}]})");
+  }
+  ~Loading() override { Prefabs::ClearCache(); }
+  void Write(const std::string& name, const std::string& text) { std::ofstream(dir / name) << text; }
+  Result<std::vector<GameObject*>> Load(const std::string& text) {
+    return SceneLoader::BuildScene(nlohmann::json::parse(text), "test.json");
+  }
+  std::string LoadError(const std::string& text) {
+    log::Capture quiet;
+    auto r = Load(text);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(world().objectCount(), 0u) << "a failed load must leave nothing behind";
+    return r.error();
+  }
+};
+
+TEST_F(Loading, FieldsOfEveryKindReferencesAndTemplates) {
+  auto r = Load(R"({"objects": [
+    {"name": "Root", "tag": "Player", "layer": 11, "position": [1, 2, 3], "rotation": [0, 90, 0],
+     "components": [{"type": "Part", "count": 3, "speed": 2.5, "flag": true, "offset": [1, 2, 3],
+                     "tint": "#ff000080", "word": "Привет", "buddy": "Root/Child", "target": "Other",
+                     "numbers": [1, 2.5], "slots": [{"label": "s", "node": "Root/Child"}], "spawn": "Tank"}],
+     "children": [{"name": "Child", "components": [{"type": "Part", "enabled": false}]}]},
+    {"name": "Other"},
+    {"template": "Tank", "name": "Enemy", "position": [10, 0, 0], "fields": {"Part": {"count": 9}}}
+  ]})");
+  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_EQ(r->size(), 3u);
+  GameObject* root = (*r)[0];
+  EXPECT_EQ(root->tag(), "Player");
+  EXPECT_EQ(root->layer(), 11);
+  EXPECT_NEAR(root->transform().forward().x, 1, 1e-5);
+  auto* p = root->GetComponent<Part>();
+  EXPECT_EQ(p->count, 3);
+  EXPECT_FLOAT_EQ(p->speed, 2.5f);
+  EXPECT_TRUE(p->flag);
+  EXPECT_EQ(p->offset, Vector3(1, 2, 3));
+  EXPECT_NEAR(p->tint.a, 128 / 255.0f, 1e-6);
+  EXPECT_EQ(p->word, "Привет");
+  GameObject* child = GameObject::Find("Root/Child");
+  EXPECT_EQ(p->buddy.get(), child->GetComponent<Part>());
+  EXPECT_FALSE(child->GetComponent<Part>()->enabled());
+  EXPECT_EQ(p->target.get(), (*r)[1]);
+  EXPECT_EQ(p->numbers, (std::vector<float>{1, 2.5f}));
+  ASSERT_EQ(p->slots.size(), 1u);
+  EXPECT_EQ(p->slots[0].node.get(), &child->transform());
+  EXPECT_EQ(p->spawn.name(), "Tank");
+  EXPECT_EQ(p->seenAtAwake, (std::vector<std::string>{"buddy"}));  // references are set before Awake
+  GameObject* enemy = (*r)[2];
+  EXPECT_EQ(enemy->name(), "Enemy");
+  EXPECT_EQ(enemy->transform().position(), Vector3(10, 0, 0));
+  EXPECT_EQ(enemy->GetComponent<Part>()->count, 9);
+  EXPECT_EQ(enemy->GetComponent<Part>()->buddy.get(), enemy->transform().Find("Hull")->gameObject().GetComponent<Part>());
+}
+
+TEST_F(Loading, ErrorsNameFileObjectAndField) {
+  struct Case {
+    const char* scene;
+    const char* expected;
+  } cases[] = {
+      {R"({"objects": [{"name": "A", "components": [{"type": "Whel"}]}]})", "test.json: object A: unknown component type \"Whel\""},
+      {R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Part", "cuont": 1}]}]}]})",
+       "test.json: object A/B, component Part: unknown field \"cuont\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Part", "count": "three"}]}]})",
+       "test.json: object A, component Part, field count: expected a whole number, got string"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Part", "count": 1.5}]}]})", "field count: expected a whole number"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Part", "buddy": "A/Nobody"}]}]})",
+       "test.json: object A, component Part, field buddy: no object at path \"A/Nobody\""},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Part", "target": "A", "buddy": "B"}]}, {"name": "B"}]})",
+       "field buddy: object \"B\" has no Part"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Part", "offset": [1, 2]}]}]})", "field offset: expected an array of 3 numbers"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Part", "speed": 1e300}]}]})", "field speed: number out of range"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Part", "spawn": "../etc/passwd"}]}]})", "template name"},
+      {R"({"objects": [{"name": "A", "components": [{"type": "Part", "slots": [{"label": 3}]}]}]})", "field slots[0], field label: expected a string"},
+      {R"({"objects": [{"template": "Missing"}]})", "template \"Missing\""},
+      {R"({"objects": [{"name": "A", "positon": [0, 0, 0]}]})", "object A: unknown key \"positon\""},
+  };
+  for (const Case& c : cases) {
+    const std::string error = LoadError(c.scene);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error << "\nwanted: " << c.expected;
+  }
+}
+
+TEST_F(Loading, InstantiateAwakensAtOnceAndLeavesStartForTheCallersFields) {
+  Result<Prefab> tank = Prefabs::Get("Tank");
+  ASSERT_TRUE(tank.ok()) << tank.error();
+  GameObject* t = Instantiate(*tank, Vector3(5, 0, 0), QuatFromEuler(0, 180, 0));
+  ASSERT_NE(t, nullptr);
+  Part* hull = t->transform().Find("Hull")->gameObject().GetComponent<Part>();
+  EXPECT_EQ(hull->seenAtAwake.size(), 1u);
+  EXPECT_EQ(hull->transform().position(), Vector3(5, 1, 0));
+  EXPECT_EQ(hull->count, 5);
+}
+
+TEST_F(Loading, SceneManagerLoadsAtTheFrameBoundaryAndKeepsPersistentObjects) {
+  auto created = SceneManager::Create();
+  ASSERT_TRUE(created.ok()) << created.error();
+  SceneManager& scenes = *world().AddSystem(std::move(*created));
+  ASSERT_TRUE(scenes.LoadSceneNow("One").ok());
+  GameObject* keep = Make("Keeper");
+  world().DontDestroyOnLoad(*keep);
+  EXPECT_EQ(scenes.activeScene().buildIndex, 0);
+  auto op = scenes.LoadScene(1);
+  EXPECT_FALSE(op->isDone);
+  EXPECT_NE(GameObject::Find("A"), nullptr);
+  Step();
+  EXPECT_TRUE(op->isDone);
+  EXPECT_EQ(scenes.activeScene().name, "Two");
+  EXPECT_EQ(GameObject::Find("A"), nullptr);
+  EXPECT_NE(GameObject::Find("C"), nullptr);
+  EXPECT_NE(GameObject::Find("Keeper"), nullptr);
+  // A broken scene leaves the running one intact.
+  log::Capture quiet;
+  EXPECT_FALSE(scenes.LoadSceneNow("Broken").ok());
+  EXPECT_EQ(scenes.activeScene().name, "Two");
+  EXPECT_NE(GameObject::Find("C"), nullptr);
+  EXPECT_FALSE(scenes.LoadSceneNow("NotInIndex").ok());
+  EXPECT_TRUE(scenes.LoadScene(7)->failed);
+}
+
+}  // namespace
+}  // namespace tb::test
