@@ -1,0 +1,47 @@
+#pragma once
+// Whole-file reads and crash-safe whole-file writes, and the checks that keep file names given by
+// data or callers inside the folder they are meant for.
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/json/Result.h"
+
+namespace tb {
+
+inline constexpr size_t kMaxTextFileBytes = size_t(64) << 20;
+
+// Reads a regular file whole (bytes as they are; no newline conversion). Errors name the path:
+// missing file, a folder, a device or pipe, or a file larger than maxBytes.
+Result<std::string> ReadTextFile(const std::filesystem::path& path, size_t maxBytes = kMaxTextFileBytes);
+
+// Replaces path's content in a way a crash cannot leave half-written: the bytes go to a temporary
+// file in the same folder, which is fsynced, renamed over path, and the folder fsynced. On any
+// failure the old file is left as it was and the temporary file is removed. The folder must exist.
+// Keeps the permissions of an existing file; new files get 0644.
+Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Test seam: called inside WriteFileAtomic after the temporary file is written and synced, just
+// before the rename. nullptr (the default) for none.
+void SetBeforeRenameHookForTests(void (*hook)(const std::filesystem::path& temporaryFile));
+
+enum class Subfolders { Refuse, Allow };
+
+// folder/name, refusing names that could reach outside folder: empty names, absolute paths, "."
+// or ".." parts, backslashes and NUL bytes; and any '/' unless subfolders are allowed.
+Result<std::filesystem::path> ResolveInside(const std::filesystem::path& folder, std::string_view name,
+                                            Subfolders subfolders = Subfolders::Refuse);
+
+// A file of the persistent data folder (Paths::DataDir()).
+Result<std::filesystem::path> DataFilePath(std::string_view fileName, Subfolders subfolders = Subfolders::Refuse);
+// A file of the read-only assets folder (Paths::StreamingAssetsDir()).
+Result<std::filesystem::path> StreamingFilePath(std::string_view fileName,
+                                                Subfolders subfolders = Subfolders::Refuse);
+
+// Shorthands: resolve the name, then read or write atomically.
+Result<std::string> ReadDataFile(std::string_view fileName);
+Result<void> WriteDataFile(std::string_view fileName, std::string_view bytes);
+Result<std::string> ReadStreamingFile(std::string_view fileName);
+
+}  // namespace tb

@@ -1,0 +1,247 @@
+#include "platform/storage/KeyValueStore.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+#include <mutex>
+
+#include "platform/log/Log.h"
+#include "platform/storage/Paths.h"
+
+namespace tb {
+namespace {
+constexpr std::string_view kFileName = "prefs.sqlite";
+
+// Keys may be long or odd; log lines show a bounded, printable prefix.
+std::string Printable(std::string_view key) {
+  std::string out;
+  for (const char c : key.substr(0, 64)) out += (static_cast<unsigned char>(c) < 0x20) ? '?' : c;
+  if (key.size() > 64) out += "...";
+  return out;
+}
+
+struct Statement {
+  sqlite3_stmt* stmt = nullptr;
+  ~Statement() { sqlite3_finalize(stmt); }
+};
+
+// Resets the statement and clears its bindings when a call is done with it.
+class Use {
+ public:
+  explicit Use(sqlite3_stmt* stmt) : stmt_(stmt) {}
+  ~Use() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
+  sqlite3_stmt* operator*() const { return stmt_; }
+
+ private:
+  sqlite3_stmt* stmt_;
+};
+
+// Binds text by pointer and length; never a null pointer, which SQLite would store as NULL.
+void BindText(sqlite3_stmt* stmt, int index, std::string_view text) {
+  sqlite3_bind_text64(stmt, index, text.empty() ? "" : text.data(), sqlite3_uint64(text.size()), SQLITE_STATIC,
+                      SQLITE_UTF8);
+}
+
+bool IsCorruption(int code) {
+  const int primary = code & 0xFF;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+}  // namespace
+
+struct KeyValueStore::Impl {
+  std::filesystem::path file;
+  sqlite3* db = nullptr;
+  mutable std::mutex mutex;
+  Statement get, set, remove, removeAll;
+
+  ~Impl() {
+    // Statements first: a connection with live statements does not close.
+    for (Statement* s : {&get, &set, &remove, &removeAll}) {
+      sqlite3_finalize(s->stmt);
+      s->stmt = nullptr;
+    }
+    sqlite3_close_v2(db);
+  }
+
+  std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+  // SQLite result code of the first failing step, 0 on success; error text in outError.
+  int Setup(std::string& outError) {
+    const bool memory = file == ":memory:";
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) return outError = Error(), rc;
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, 2000);
+    const auto exec = [&](const char* sql) {
+      char* message = nullptr;
+      const int r = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+      if (r != SQLITE_OK) outError = message ? message : Error();
+      sqlite3_free(message);
+      return r;
+    };
+    // The first statement reads the file header: a file that is not a database fails here.
+    if (!memory && (rc = exec("PRAGMA journal_mode=WAL")) != SQLITE_OK) return rc;
+    if ((rc = exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return rc;
+    // quick_check reads every page: a store is a few kilobytes.
+    std::string check;
+    {
+      sqlite3_stmt* stmt = nullptr;
+      rc = sqlite3_prepare_v2(db, "PRAGMA quick_check", -1, &stmt, nullptr);
+      if (rc != SQLITE_OK) return outError = Error(), rc;
+      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (const auto* text = sqlite3_column_text(stmt, 0)) check += reinterpret_cast<const char*>(text);
+      }
+      sqlite3_finalize(stmt);
+      if (rc != SQLITE_DONE) return outError = Error(), rc;
+      if (check != "ok") return outError = "integrity check failed: " + check.substr(0, 200), SQLITE_CORRUPT;
+    }
+    // `value` has no declared type, so ints stay ints and strings stay strings.
+    if ((rc = exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID")) !=
+        SQLITE_OK)
+      return rc;
+    const std::pair<Statement*, const char*> statements[] = {
+        {&get, "SELECT value FROM prefs WHERE key = ?1"},
+        {&set, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},
+        {&remove, "DELETE FROM prefs WHERE key = ?1"},
+        {&removeAll, "DELETE FROM prefs"},
+    };
+    for (const auto& [statement, sql] : statements) {
+      rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &statement->stmt, nullptr);
+      // A prefs table of another shape: not a store of ours.
+      if (rc != SQLITE_OK) return outError = Error(), (rc & 0xFF) == SQLITE_ERROR ? SQLITE_CORRUPT : rc;
+    }
+    return SQLITE_OK;
+  }
+
+  bool Run(sqlite3_stmt* stmt, std::string_view what, std::string_view key) {
+    const int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_DONE) return true;
+    log::Error("key-value store {}: cannot {} '{}': {}", file.string(), what, Printable(key), Error());
+    return false;
+  }
+
+  bool Write(std::string_view key, const auto& bindValue) {
+    std::lock_guard lock(mutex);
+    Use use(set.stmt);
+    BindText(*use, 1, key);
+    bindValue(*use);
+    return Run(*use, "write", key);
+  }
+};
+
+KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+KeyValueStore::~KeyValueStore() = default;
+
+Result<std::unique_ptr<KeyValueStore>> KeyValueStore::Open(const std::filesystem::path& file) {
+  auto impl = std::make_unique<Impl>();
+  impl->file = file;
+  std::string error;
+  int rc = impl->Setup(error);
+  if (rc == SQLITE_OK) return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
+  if (!IsCorruption(rc) || file == ":memory:")
+    return Fail("cannot open the key-value store {}: {}", file.string(), error);
+
+  impl.reset();  // closes the file before it moves
+  std::error_code ec;
+  std::filesystem::path aside;
+  for (int n = 1;; ++n) {
+    aside = file.string() + ".corrupt-" + std::to_string(n);
+    if (!std::filesystem::exists(aside, ec)) break;
+  }
+  std::filesystem::rename(file, aside, ec);
+  if (ec)
+    return Fail("the key-value store {} is damaged ({}) and cannot be moved aside: {}", file.string(), error,
+                ec.message());
+  // The journal belongs to the damaged file; the shared-memory index is rebuilt on open.
+  const std::filesystem::path wal = file.string() + "-wal";
+  if (std::filesystem::exists(wal, ec)) std::filesystem::rename(wal, aside.string() + "-wal", ec);
+  std::filesystem::remove(file.string() + "-shm", ec);
+  log::Error("the key-value store {} is damaged ({}); moved it to {} and started a fresh one", file.string(), error,
+             aside.string());
+
+  impl = std::make_unique<Impl>();
+  impl->file = file;
+  if ((rc = impl->Setup(error)) != SQLITE_OK)
+    return Fail("cannot open a fresh key-value store {}: {}", file.string(), error);
+  return std::unique_ptr<KeyValueStore>(new KeyValueStore(std::move(impl)));
+}
+
+namespace {
+std::mutex gInstanceMutex;
+std::unique_ptr<KeyValueStore> gInstance;
+}  // namespace
+
+KeyValueStore& KeyValueStore::Instance() {
+  std::lock_guard lock(gInstanceMutex);
+  if (!gInstance) {
+    const std::filesystem::path file = Paths::DataDir() / kFileName;
+    auto opened = Open(file);
+    if (!opened) {
+      log::Error("{}; settings are kept in memory only for this run", opened.error());
+      opened = Open(":memory:");
+    }
+    gInstance = std::move(opened.value());
+  }
+  return *gInstance;
+}
+
+void KeyValueStore::CloseInstance() {
+  std::lock_guard lock(gInstanceMutex);
+  gInstance.reset();
+}
+
+int KeyValueStore::GetInt(std::string_view key, int defaultValue) const {
+  std::lock_guard lock(impl_->mutex);
+  Use use(impl_->get.stmt);
+  BindText(*use, 1, key);
+  if (sqlite3_step(*use) != SQLITE_ROW || sqlite3_column_type(*use, 0) != SQLITE_INTEGER) return defaultValue;
+  const sqlite3_int64 v = sqlite3_column_int64(*use, 0);
+  if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) return defaultValue;
+  return int(v);
+}
+
+std::string KeyValueStore::GetString(std::string_view key, std::string_view defaultValue) const {
+  std::lock_guard lock(impl_->mutex);
+  Use use(impl_->get.stmt);
+  BindText(*use, 1, key);
+  if (sqlite3_step(*use) != SQLITE_ROW || sqlite3_column_type(*use, 0) != SQLITE_TEXT)
+    return std::string(defaultValue);
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(*use, 0));
+  return std::string(text, size_t(sqlite3_column_bytes(*use, 0)));
+}
+
+bool KeyValueStore::HasKey(std::string_view key) const {
+  std::lock_guard lock(impl_->mutex);
+  Use use(impl_->get.stmt);
+  BindText(*use, 1, key);
+  return sqlite3_step(*use) == SQLITE_ROW;
+}
+
+bool KeyValueStore::SetInt(std::string_view key, int value) {
+  return impl_->Write(key, [value](sqlite3_stmt* s) { sqlite3_bind_int64(s, 2, value); });
+}
+
+bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
+  return impl_->Write(key, [value](sqlite3_stmt* s) { BindText(s, 2, value); });
+}
+
+bool KeyValueStore::DeleteKey(std::string_view key) {
+  std::lock_guard lock(impl_->mutex);
+  Use use(impl_->remove.stmt);
+  BindText(*use, 1, key);
+  return impl_->Run(*use, "delete", key);
+}
+
+bool KeyValueStore::DeleteAll() {
+  std::lock_guard lock(impl_->mutex);
+  Use use(impl_->removeAll.stmt);
+  return impl_->Run(*use, "delete", "all keys");
+}
+
+const std::filesystem::path& KeyValueStore::file() const { return impl_->file; }
+
+}  // namespace tb
