@@ -81,9 +81,9 @@ class JsonFieldReader final : public FieldVisitor {
       v = j->get<std::string>();
     }
   }
-  void Value(std::string_view name, Vector2& v) override { ReadVector(name, &v.x, 2); }
-  void Value(std::string_view name, Vector3& v) override { ReadVector(name, &v.x, 3); }
-  void Value(std::string_view name, Vector4& v) override { ReadVector(name, &v.x, 4); }
+  void Value(std::string_view name, Vector2& v) override { ReadVector(name, v); }
+  void Value(std::string_view name, Vector3& v) override { ReadVector(name, v); }
+  void Value(std::string_view name, Vector4& v) override { ReadVector(name, v); }
   void Value(std::string_view name, Color& v) override {
     const json* j = Take(name, Pass::Values);
     if (!j) return;
@@ -189,14 +189,14 @@ class JsonFieldReader final : public FieldVisitor {
     return true;
   }
 
-  void ReadVector(std::string_view name, float* out, size_t n) {
+  template <int N> void ReadVector(std::string_view name, glm::vec<N, float>& out) {
     const json* j = Take(name, Pass::Values);
     if (!j) return;
-    if (!j->is_array() || j->size() != n) return Wrong(name, fmt::format("an array of {} numbers", n), *j);
-    float tmp[4];
-    for (size_t i = 0; i < n; ++i)
-      if (!ReadFloat(name, (*j)[i], tmp[i])) return;
-    for (size_t i = 0; i < n; ++i) out[i] = tmp[i];
+    if (!j->is_array() || j->size() != size_t(N)) return Wrong(name, fmt::format("an array of {} numbers", N), *j);
+    glm::vec<N, float> tmp;
+    for (int i = 0; i < N; ++i)
+      if (!ReadFloat(name, (*j)[size_t(i)], tmp[i])) return;
+    out = tmp;
   }
 
   std::string Where(std::string_view name) const {
