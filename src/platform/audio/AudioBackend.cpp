@@ -16,6 +16,8 @@ void ToAl(const Vector3& v, ALfloat out[3]) {
   out[2] = -v.z;
 }
 constexpr float kMaxSourceGain = 16.0f;
+// Sources asked of the device: every tank's engine, shots, impacts and the music at once.
+constexpr ALCint kMonoSources = 512;
 }  // namespace
 
 Backend& Backend::Get() {
@@ -42,18 +44,19 @@ bool Backend::Open(const AudioDeviceSettings& settings) {
       // Plain stereo panning, no head-related filtering: the mix depends only on the voices.
       attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
                     ALC_FREQUENCY, settings.offlineSampleRate, ALC_HRTF_SOFT, ALC_FALSE,
-                    ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
+                    ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, ALC_MONO_SOURCES, kMonoSources, 0};
     }
   } else {
     const char* name = settings.deviceName.empty() ? nullptr : settings.deviceName.c_str();
     device_ = alcOpenDevice(name);
+    attributes = {ALC_MONO_SOURCES, kMonoSources, 0};
   }
   if (failure) {
     // already known
   } else if (!device_) {
     failure = "no output device could be opened";
   } else {
-    context_ = alcCreateContext(device_, attributes.empty() ? nullptr : attributes.data());
+    context_ = alcCreateContext(device_, attributes.data());
     if (!context_) {
       failure = "the device refused a context";
     } else if (!alcMakeContextCurrent(context_)) {
@@ -159,8 +162,8 @@ void Backend::Attach(VoiceState& voice) {
   alGenSources(1, &source);
   if (alGetError() != AL_NO_ERROR || source == 0) {
     if (!warnedNoSource_) {
-      log::Warning("audio: no OpenAL source left for voice {} ({} voices); it plays silent", voices_.size(),
-                   voice.clip ? voice.clip->name() : std::string("without clip"));
+      log::Warning("audio: no OpenAL source left for a voice of clip '{}' ({} voices live); it plays silent",
+                   voice.clip ? voice.clip->name() : std::string(), voices_.size());
       warnedNoSource_ = true;
     }
     return;

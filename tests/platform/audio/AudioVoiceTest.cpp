@@ -8,42 +8,18 @@
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/OfflineMix.h"
 #include "platform/log/Log.h"
 #include "platform/math/Euler.h"
 
 namespace tb {
 namespace {
 
-constexpr int kRate = 44100;
+using test::Measure;
+using test::Tone;
+constexpr int kRate = test::kMixRate;
 
-// A steady 441 Hz sine of whole cycles, so it loops without a click.
-AudioClipPtr Tone(std::size_t samples = 4400, float amplitude = 0.25f) {
-  std::vector<float> s(samples);
-  for (std::size_t i = 0; i < samples; ++i) s[i] = amplitude * std::sin(6.2831853f * float(i % 100) / 100.0f);
-  return AudioClip::FromSamples("tone", s, kRate);
-}
-
-struct Levels { float left = 0, right = 0; float total() const { return std::sqrt(left * left + right * right); } };
-
-// Renders frames of the offline mix after letting gain changes settle; RMS per channel.
-Levels Measure(std::size_t frames = 8192) {
-  std::vector<float> settle(2 * 2048);
-  AudioDevice::Render(settle);
-  std::vector<float> out(2 * frames);
-  EXPECT_TRUE(AudioDevice::Render(out));
-  double l = 0, r = 0;
-  for (std::size_t i = 0; i < frames; ++i) {
-    l += double(out[2 * i]) * out[2 * i];
-    r += double(out[2 * i + 1]) * out[2 * i + 1];
-  }
-  return {float(std::sqrt(l / frames)), float(std::sqrt(r / frames))};
-}
-
-void ResetShared() {
-  AudioMixer::Main().Reset();
-  AudioDevice::SetListenerVolume(1);
-  AudioDevice::SetListenerPose(Vector3(0), kIdentity);
-}
+void ResetShared() { test::ResetAudioState(); }
 
 // The offline device: the mix exists only when rendered, so output and playback are exact.
 class OfflineAudio : public ::testing::Test {
@@ -156,11 +132,11 @@ TEST_F(OfflineAudio, SpatialVoicePansAndFadesWithDistanceFromTheListener) {
   AudioVoice voice({.clip = Tone(), .loop = true, .spatial = true, .position = Vector3(5, 0, 0)});
   voice.Play();
   // +x is to the listener's right while it faces +z.
-  Levels right = Measure();
+  test::Levels right = Measure();
   EXPECT_GT(right.right, 2 * right.left);
   // Turned to face -z, the same voice is on its left.
   AudioDevice::SetListenerPose(Vector3(0), AngleAxis(180, Vector3(0, 1, 0)));
-  Levels left = Measure();
+  test::Levels left = Measure();
   EXPECT_GT(left.left, 2 * left.right);
 
   // In front, at minDistance and at four times it: inverse distance gives a quarter.
@@ -275,6 +251,26 @@ TEST(SilentAudio, RenderNeedsAnOfflineDevice) {
   std::vector<float> out(64, 1.0f);
   EXPECT_FALSE(AudioDevice::Render(out));
   for (float s : out) EXPECT_EQ(s, 0.0f);
+}
+
+}  // namespace
+}  // namespace tb
+
+namespace tb {
+namespace {
+
+// A full battle at once (16 tanks' engines, shots and impacts, shells, the music) gets real
+// sources, well past OpenAL's default of 255.
+TEST_F(NullDeviceAudio, ThreeHundredVoicesAllGetSources) {
+  std::vector<AudioVoice> voices;
+  for (int i = 0; i < 300; ++i) voices.emplace_back(AudioVoiceSettings{.clip = Tone(), .loop = true});
+  for (const AudioVoice& v : voices) ASSERT_TRUE(v.hasOutput());
+  voices.erase(voices.begin(), voices.begin() + 150);  // moves the rest down
+  for (AudioVoice& v : voices) {
+    ASSERT_TRUE(v.hasOutput());
+    v.Play();
+    EXPECT_TRUE(v.isPlaying());
+  }
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "platform/log/Log.h"
+
 namespace tb {
 namespace {
 
@@ -125,8 +127,13 @@ TEST(WavFile, MissingFileAndUnwritablePathFailClearly) {
 }
 
 TEST(AudioClip, RejectsSampleRatesOutOfRange) {
+  log::SetEchoToStderr(false);
+  log::Capture capture;
   EXPECT_EQ(AudioClip::FromSamples("low", {0.0f}, 4000), nullptr);
   EXPECT_EQ(AudioClip::FromSamples("high", {0.0f}, 400000), nullptr);
+  log::SetEchoToStderr(true);
+  EXPECT_TRUE(capture.Contains("audio clip 'low': sample rate 4000 Hz is outside 8000..192000 Hz"));
+  EXPECT_TRUE(capture.Contains("audio clip 'high'"));
   AudioClipPtr ok = AudioClip::FromSamples("ok", {0.5f, 2.0f, -3.0f}, 22050);
   ASSERT_NE(ok, nullptr);
   EXPECT_FLOAT_EQ(ok->length(), 3.0f / 22050);

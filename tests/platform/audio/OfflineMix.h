@@ -1,0 +1,49 @@
+#pragma once
+// Helpers for audio tests: a steady test tone and the level of the offline device's mix.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioMixer.h"
+
+namespace tb::test {
+
+constexpr int kMixRate = 44100;
+
+// A 441 Hz sine of whole cycles, so it loops without a click.
+inline AudioClipPtr Tone(std::size_t samples = 4400, float amplitude = 0.25f) {
+  std::vector<float> s(samples);
+  for (std::size_t i = 0; i < samples; ++i) s[i] = amplitude * std::sin(6.2831853f * float(i % 100) / 100.0f);
+  return AudioClip::FromSamples("tone", s, kMixRate);
+}
+
+struct Levels {
+  float left = 0, right = 0;
+  float total() const { return std::sqrt(left * left + right * right); }
+};
+
+// Renders frames of the offline mix after letting gain changes settle; RMS per channel.
+inline Levels Measure(std::size_t frames = 8192) {
+  std::vector<float> settle(2 * 2048);
+  AudioDevice::Render(settle);
+  std::vector<float> out(2 * frames);
+  EXPECT_TRUE(AudioDevice::Render(out)) << "needs an offline device";
+  double l = 0, r = 0;
+  for (std::size_t i = 0; i < frames; ++i) {
+    l += double(out[2 * i]) * out[2 * i];
+    r += double(out[2 * i + 1]) * out[2 * i + 1];
+  }
+  return {float(std::sqrt(l / frames)), float(std::sqrt(r / frames))};
+}
+
+// Mixer levels, listener volume and pose back to their defaults.
+inline void ResetAudioState() {
+  AudioMixer::Main().Reset();
+  AudioDevice::SetListenerVolume(1);
+  AudioDevice::SetListenerPose(Vector3(0), kIdentity);
+}
+
+}  // namespace tb::test
