@@ -57,7 +57,7 @@ class JsonValue {
   // The text stays valid while this value lives and is not changed.
   std::optional<std::string_view> GetString() const;
 
-  // Member of an object; Missing when absent or when this is not an object.
+  // Member of an object (a linear search); Missing when absent or when this is not an object.
   const JsonValue& operator[](std::string_view name) const;
   // Element of an array; Missing when out of range or when this is not an array.
   const JsonValue& At(size_t index) const;

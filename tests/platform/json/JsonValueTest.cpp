@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/json/Json.h"
 
 namespace tb {
@@ -94,6 +96,14 @@ TEST(JsonDocument, WritesBackCompactOrIndentedAndRoundTrips) {
             R"([0.1,0.10000000149011612,0,-0.0,9223372036854775807,1e+300,18446744073709551616.0])");
   EXPECT_EQ(numbers->At(0).GetFloat(), 0.1f);
   EXPECT_EQ(numbers->At(5).GetFloat(), std::nullopt);  // beyond float range
+
+  // Floats come from the text itself, not from the double: this number lies just above the
+  // midpoint between 1 and the next float, but its nearest double is the midpoint itself, which
+  // would round down to 1.
+  const auto nearMidpoint = ParseJsonDocument("[1.000000059604644776257986737988403547205962240695953369140625]");
+  ASSERT_TRUE(nearMidpoint);
+  EXPECT_EQ(nearMidpoint->At(0).GetDouble(), 1.0 + 0x1p-24);
+  EXPECT_EQ(nearMidpoint->At(0).GetFloat(), std::nextafter(1.0f, 2.0f));
 
   // Escapes decode to UTF-8 and encode back.
   const auto text = ParseJsonDocument(R"(["caf\u00e9 \ud83d\ude00 \"q\" \\ \/ \b\f\n\r\t \u0001"])");
