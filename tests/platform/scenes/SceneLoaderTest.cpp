@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/math/Euler.h"
+#include "platform/scenes/ObjectWriter.h"
 #include "platform/scenes/Prefabs.h"
 #include "platform/scenes/SceneLoader.h"
 #include "platform/scenes/SceneManager.h"
@@ -161,6 +162,28 @@ TEST_F(Loading, InstantiateAwakensAtOnceAndLeavesStartForTheCallersFields) {
   EXPECT_EQ(hull->seenAtAwake.size(), 1u);
   EXPECT_EQ(hull->transform().position(), Vector3(5, 1, 0));
   EXPECT_EQ(hull->count, 5);
+}
+
+TEST_F(Loading, CloningCopiesDeclaredFieldsAndRemapsReferencesInsideTheTree) {
+  auto r = Load(R"({"objects": [
+    {"name": "Tank", "position": [3, 0, 0], "components": [{"type": "Part", "count": 4, "buddy": "Tank/Hull", "target": "World"}],
+     "children": [{"name": "Hull", "components": [{"type": "Part", "word": "hull"}]}]},
+    {"name": "World"}]})");
+  ASSERT_TRUE(r.ok()) << r.error();
+  GameObject* original = (*r)[0];
+  GameObject* copy = Instantiate(*original);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name(), "Tank(Clone)");
+  EXPECT_EQ(copy->transform().position(), Vector3(3, 0, 0));
+  auto* part = copy->GetComponent<Part>();
+  EXPECT_EQ(part->count, 4);
+  Part* copiedHull = copy->transform().Find("Hull")->gameObject().GetComponent<Part>();
+  EXPECT_EQ(part->buddy.get(), copiedHull);
+  EXPECT_EQ(copiedHull->word, "hull");
+  EXPECT_EQ(part->target.get(), (*r)[1]);  // outside the tree: the same object
+  const nlohmann::json dump = ObjectToJson(*original);
+  EXPECT_EQ(dump["components"][0]["buddy"], "Tank/Hull");
+  EXPECT_EQ(dump["components"][0]["target"], "World");
 }
 
 TEST_F(Loading, SceneManagerLoadsAtTheFrameBoundaryAndKeepsPersistentObjects) {
