@@ -1,8 +1,11 @@
 #include "platform/audio/WavFile.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstring>
 #include <fstream>
-#include <system_error>
 
 namespace tb {
 namespace {
@@ -151,31 +154,42 @@ WavReadResult WavFile::Decode(std::span<const uint8_t> bytes, const std::string&
 
 bool WavFile::Write(const std::filesystem::path& path, const AudioClip& clip, WavEncoding encoding,
                     std::string& outError) {
-  std::vector<uint8_t> bytes = Encode(clip, encoding);
+  const std::vector<uint8_t> bytes = Encode(clip, encoding);
   std::filesystem::path temp = path;
   temp += ".tmp";
-  {
-    std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-    if (!out) {
-      outError = "WAV file '" + path.string() + "': cannot be created";
-      return false;
-    }
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    out.flush();
-    if (!out) {
-      outError = "WAV file '" + path.string() + "': writing failed";
-      out.close();
-      std::error_code ignored;
-      std::filesystem::remove(temp, ignored);
-      return false;
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temp, path, ec);
-  if (ec) {
-    outError = "WAV file '" + path.string() + "': cannot replace it (" + ec.message() + ")";
-    std::filesystem::remove(temp, ec);
+  auto fail = [&](const std::string& what) {
+    outError = "WAV file '" + path.string() + "': " + what + " (" + std::strerror(errno) + ")";
+    ::unlink(temp.c_str());
     return false;
+  };
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    outError = "WAV file '" + path.string() + "': cannot be created (" + std::strerror(errno) + ")";
+    return false;
+  }
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
+      return fail("writing failed");
+    }
+    done += std::size_t(n);
+  }
+  // Whole on disk before it takes the old file's place, so a crash leaves one or the other.
+  if (::fsync(fd) != 0) {
+    ::close(fd);
+    return fail("flushing failed");
+  }
+  if (::close(fd) != 0) return fail("closing failed");
+  if (::rename(temp.c_str(), path.c_str()) != 0) return fail("cannot replace it");
+  std::filesystem::path folder = path.parent_path();
+  if (folder.empty()) folder = ".";
+  const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
   return true;
 }

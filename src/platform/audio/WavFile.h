@@ -25,8 +25,9 @@ class WavFile {
   // source names the bytes in error texts (a path, usually); the clip is named clipName.
   static WavReadResult Decode(std::span<const uint8_t> bytes, const std::string& source, std::string clipName);
 
-  // Writes the whole file to a temporary neighbour, then renames it over path, so a failed
-  // write never leaves half a file. False, with outError naming the path, on failure.
+  // Writes the whole file to a temporary neighbour, flushes it to disk and renames it over path
+  // (then flushes the folder), so a failed write or a crash never leaves half a file. False,
+  // with outError naming the path, on failure.
   static bool Write(const std::filesystem::path& path, const AudioClip& clip, WavEncoding encoding,
                     std::string& outError);
   // The clip is named after the file's stem unless clipName is given.
