@@ -260,6 +260,52 @@ struct NavigationWorld::Impl {
     return Nearest(p, nav::Ptr(settings.queryHalfExtents), outRef, outPt);
   }
 
+  // Polygons of a tile-cache mesh are flat between their outline vertices, so on rolling ground
+  // their height can be metres off. Points handed out take the height of the voxel ground of
+  // the tile layers instead (bilinear between cell centres), the layer nearest to the point.
+  // The layers are stored uncompressed (PassThroughCompressor): the heights come first.
+  Vector3 OnGround(const float* pt) const {
+    Vector3 out = nav::ToVector3(pt);
+    if (!tileCache) return out;
+    const dtTileCacheParams* p = tileCache->getParams();
+    const int tx = int(std::floor((pt[0] - p->orig[0]) / (float(p->width) * p->cs)));
+    const int tz = int(std::floor((pt[2] - p->orig[2]) / (float(p->height) * p->cs)));
+    constexpr int kMaxLayers = 32;
+    dtCompressedTileRef refs[kMaxLayers];
+    const int n = tileCache->getTilesAt(tx, tz, refs, kMaxLayers);
+    float best = FLT_MAX;
+    for (int i = 0; i < n; ++i) {
+      const dtCompressedTile* tile = tileCache->getTileByRef(refs[i]);
+      if (!tile || !tile->header || !tile->compressed) continue;
+      const dtTileCacheLayerHeader& h = *tile->header;
+      const int w = h.width, d = h.height;
+      if (tile->compressedSize < w * d) continue;
+      const float fx = (pt[0] - h.bmin[0]) / p->cs - 0.5f;
+      const float fz = (pt[2] - h.bmin[2]) / p->cs - 0.5f;
+      const int x0 = int(std::floor(fx)), z0 = int(std::floor(fz));
+      const float ax = fx - float(x0), az = fz - float(z0);
+      float sum = 0, weights = 0;
+      for (int dz = 0; dz < 2; ++dz) {
+        for (int dx = 0; dx < 2; ++dx) {
+          const int cx = std::clamp(x0 + dx, 0, w - 1), cz = std::clamp(z0 + dz, 0, d - 1);
+          const unsigned char v = tile->compressed[cx + cz * w];
+          if (v == 0xff) continue;  // no ground of this layer in that cell
+          const float weight = (dx ? ax : 1 - ax) * (dz ? az : 1 - az) + 1e-6f;
+          // A voxel's top lies up to one cell above the surface it was made from: take the middle.
+          sum += weight * (h.bmin[1] + (float(v) - 0.5f) * p->ch);
+          weights += weight;
+        }
+      }
+      if (weights <= 0) continue;
+      const float y = sum / weights;
+      if (std::abs(y - pt[1]) < best) {
+        best = std::abs(y - pt[1]);
+        out.y = y;
+      }
+    }
+    return out;
+  }
+
   void PlaceInCrowd(AgentSlot& a) {
     a.appliedMaxSpeed = a.settings.speed;
     const dtCrowdAgentParams p = Params(a, a.appliedMaxSpeed);
@@ -280,7 +326,7 @@ struct NavigationWorld::Impl {
     dtPolyRef ref = 0;
     float pt[3];
     if (!Nearest(a.requested, ref, pt)) return false;
-    a.destination = nav::ToVector3(pt);
+    a.destination = OnGround(pt);
     return crowd->requestMoveTarget(a.crowdIndex, ref, pt);
   }
 
@@ -717,7 +763,7 @@ Vector3 NavigationWorld::nextPosition(NavAgentId agent) const {
   const AgentSlot* a = LiveAgent(*impl_, agent);
   if (!a) return Vector3(0);
   const dtCrowdAgent* ag = impl_->CrowdAgent(*a);
-  return ag ? nav::ToVector3(ag->npos) : a->position;
+  return ag ? impl_->OnGround(ag->npos) : a->position;
 }
 
 void NavigationWorld::SetNextPosition(NavAgentId agent, const Vector3& position) {
@@ -786,7 +832,12 @@ float NavigationWorld::remainingDistance(NavAgentId agent) const {
   const int n = impl_->Corners(impl_->CrowdAgent(*a));
   const float* c = impl_->cornerScratch.data();
   float d = 0;
-  for (int i = 1; i < n; ++i) d += Dist(&c[(i - 1) * 3], &c[i * 3]);
+  Vector3 previous = n > 0 ? impl_->OnGround(c) : Vector3(0);
+  for (int i = 1; i < n; ++i) {
+    const Vector3 corner = impl_->OnGround(&c[i * 3]);
+    d += glm::length(corner - previous);
+    previous = corner;
+  }
   return d;
 }
 
@@ -796,7 +847,7 @@ void NavigationWorld::PathCorners(NavAgentId agent, std::vector<Vector3>& outCor
   if (!a) return;
   const int n = impl_->Corners(impl_->CrowdAgent(*a));
   const float* c = impl_->cornerScratch.data();
-  for (int i = 0; i < n; ++i) outCorners.push_back(nav::ToVector3(&c[i * 3]));
+  for (int i = 0; i < n; ++i) outCorners.push_back(impl_->OnGround(&c[i * 3]));
 }
 
 // ---- obstacles ----
@@ -856,7 +907,7 @@ bool NavigationWorld::SamplePosition(const Vector3& position, float maxDistance,
   float pt[3];
   if (!(maxDistance > 0) || !impl_->Nearest(position, half, ref, pt)) return false;
   if (dtVdistSqr(pt, nav::Ptr(position)) > maxDistance * maxDistance) return false;
-  outPoint = nav::ToVector3(pt);
+  outPoint = impl_->OnGround(pt);
   return true;
 }
 
@@ -884,7 +935,7 @@ NavPathStatus NavigationWorld::FindPath(const Vector3& from, const Vector3& to,
   int n = 0;
   m.query->findStraightPath(start, end, path, npath, m.cornerScratch.data(), nullptr, nullptr, &n,
                             kMaxCorners);
-  for (int i = 0; i < n; ++i) outCorners.push_back(nav::ToVector3(&m.cornerScratch[std::size_t(i) * 3]));
+  for (int i = 0; i < n; ++i) outCorners.push_back(m.OnGround(&m.cornerScratch[std::size_t(i) * 3]));
   return partial ? NavPathStatus::Partial : NavPathStatus::Complete;
 }
 
@@ -902,7 +953,7 @@ bool NavigationWorld::Raycast(const Vector3& from, const Vector3& to, NavRaycast
   if (dtStatusFailed(st) || t == FLT_MAX) return false;
   float hit[3];
   dtVlerp(hit, start, nav::Ptr(to), t);
-  outHit.position = nav::ToVector3(hit);
+  outHit.position = m.OnGround(hit);
   outHit.normal = nav::ToVector3(normal);
   outHit.distance = Dist(start, hit);
   return true;

@@ -4,7 +4,9 @@
 //
 // Timing: Update(dt) once per frame moves every agent and spreads obstacle carving over
 // frames (a bounded number of tile rebuilds each call). Everything else takes effect at once
-// or at the next Update, as each operation says. Positions are world space, metres.
+// or at the next Update, as each operation says. Positions are world space, metres. Points
+// handed out (positions, corners, query results) lie on the voxel ground of the mesh, to about
+// a cell height, even where the mesh's polygons are flat across uneven ground.
 #include <cstdint>
 #include <filesystem>
 #include <memory>

@@ -68,6 +68,23 @@ TEST(NavMeshBuild, SlopesSteeperThanTheLimitAreNotWalkable) {
   EXPECT_EQ(PolygonsOf(ramp, gentle), 0);
 }
 
+TEST(NavMeshBuild, SmallestGroundMakesOneTile) {
+  Soup pad;
+  pad.Plane(0, 0, 12, 12, 3, 12);
+  NavMeshData data;
+  std::string error;
+  ASSERT_TRUE(NavMeshData::Build(pad.vertices, pad.indices, {}, data, error)) << error;
+  EXPECT_EQ(data.layerCount(), 1);
+  NavigationWorld world;
+  ASSERT_TRUE(world.Load(data, error)) << error;
+  EXPECT_EQ(world.stats().tiles, 1);
+  Vector3 p;
+  ASSERT_TRUE(world.SamplePosition({6, 3, 6}, 1, p));
+  EXPECT_NEAR(p.y, 3, 0.15f);
+  // The agent radius keeps 2 m from the open edges.
+  EXPECT_FALSE(world.SamplePosition({1, 3, 6}, 0.5f, p));
+}
+
 TEST(NavMeshBuild, BadInputIsRefusedWithAMessageNamingIt) {
   const Soup plane = FlatPlane();
   struct Case {

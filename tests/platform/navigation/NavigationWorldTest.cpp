@@ -127,6 +127,34 @@ TEST_F(NavWorldTest, SamplePositionAndRaycast) {
   EXPECT_FALSE(world_->Raycast({40, 0, -15}, {40, 0, 15}, hit));
 }
 
+TEST_F(NavWorldTest, PointsLieOnTheGroundOfRollingTerrain) {
+  // A 5 m hill in the middle of one 32 m tile: the tile's polygons are flat, the points are not.
+  Soup hill;
+  auto height = [](float x, float z) { return 5.0f * std::exp(-(x * x + z * z) / 200.0f); };
+  for (float x = -40; x < 40; x += 1)
+    for (float z = -40; z < 40; z += 1)
+      hill.Quad({x, height(x, z), z}, {x, height(x, z + 1), z + 1},
+                {x + 1, height(x + 1, z + 1), z + 1}, {x + 1, height(x + 1, z), z}, {0, 1, 0});
+  Build(hill);
+  const Vector3 probes[] = {{0, 0, 0}, {3, 0, -4}, {-7, 0, 2}, {12, 0, 12}, {-25, 0, 30}};
+  for (const Vector3& q : probes) {
+    SCOPED_TRACE(testing::Message() << q.x << ", " << q.z);
+    Vector3 p;
+    ASSERT_TRUE(world_->SamplePosition({q.x, height(q.x, q.z), q.z}, 3, p));
+    EXPECT_NEAR(p.y, height(p.x, p.z), 0.2f);
+  }
+  const NavAgentId agent = world_->AddAgent({}, {-20, 0, 0});
+  world_->SetDestination(agent, {20, 0, 0});
+  float worst = 0;
+  for (int i = 0; i < 200; ++i) {
+    world_->Update(kDt);
+    const Vector3 p = world_->nextPosition(agent);
+    worst = std::max(worst, std::abs(p.y - height(p.x, p.z)));
+  }
+  EXPECT_LT(worst, 0.2f);
+  EXPECT_GT(world_->nextPosition(agent).x, 10);
+}
+
 TEST_F(NavWorldTest, AgentMovesToItsDestination) {
   Build(OpenPlane());
   NavAgentSettings s;
