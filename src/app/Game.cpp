@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/Systems.h"
 #include "app/TraceWriter.h"
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
@@ -54,6 +55,7 @@ int RunGame(const Options& o) {
   Result<std::unique_ptr<SceneManager>> manager = SceneManager::Create();
   if (!manager) return Fail2(manager.error());
   SceneManager& scenes = *world.AddSystem(std::move(*manager));
+  if (Result<void> installed = InstallSystems(world, o); !installed) return Fail2(installed.error());
 
   std::unique_ptr<TraceWriter> trace;
   if (!o.trace.empty()) {
@@ -88,6 +90,7 @@ int RunGame(const Options& o) {
   }
   if (!world.quitRequested()) world.Quit();
   log::Info("ended after {} frames, {:.2f} s of game time", Time::frameCount(), Time::timeAsDouble());
+  ShutDownSystems();
   return 0;
 }
 

@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "platform/log/Log.h"
-#include "platform/navigation/AtomicFile.h"
+#include "platform/storage/Files.h"
 
 namespace tb {
 
@@ -14,13 +14,24 @@ bool NavMeshCache::Write(const std::filesystem::path& path, const NavMeshData& d
     return false;
   }
   const std::vector<std::uint8_t> bytes = data.Serialize();
-  return nav::WriteFileAtomically(path, bytes, outError);
+  std::error_code ec;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), ec);
+  Result<void> written =
+      WriteFileAtomic(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+  if (!written) outError = written.error();
+  return written.ok();
 }
 
 bool NavMeshCache::Read(const std::filesystem::path& path, NavMeshData& outData,
                         std::string& outError) {
-  std::vector<std::uint8_t> bytes;
-  if (!nav::ReadWholeFile(path, bytes, outError)) return false;
+  // Tile layers of a very large map stay well below this.
+  constexpr size_t kMaxCacheBytes = size_t(512) << 20;
+  Result<std::string> read = ReadTextFile(path, kMaxCacheBytes);
+  if (!read) {
+    outError = read.error();
+    return false;
+  }
+  const std::vector<std::uint8_t> bytes(read->begin(), read->end());
   return NavMeshData::Deserialize(bytes, outData, outError);
 }
 

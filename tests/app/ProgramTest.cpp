@@ -1,0 +1,94 @@
+// Runs the built program the way a player or a script does and reads what it leaves behind.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+
+#include "app/CommandLine.h"
+#include "support/TempDir.h"
+
+namespace tb::test {
+namespace {
+
+struct ProgramRun {
+  int exitCode;
+  std::string output;  // standard output and standard error
+};
+
+ProgramRun RunGame(const std::string& args) {
+  const std::string command = std::string(TB_GAME_BINARY) + " " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string out;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  const int status = pclose(pipe);
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+}
+
+TEST(CommandLine, OptionsAndTheirErrors) {
+  bool help = false;
+  const char* good[] = {"tank-battle", "--headless", "--scene", "2", "--frames", "9", "--seed", "7", "--date", "2026-03-01"};
+  Result<Options> o = ParseCommandLine(10, good, help);
+  ASSERT_TRUE(o.ok()) << o.error();
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->scene, "2");
+  EXPECT_EQ(*o->frames, 9);
+  EXPECT_EQ(o->seed, 7u);
+  const char* both[] = {"tank-battle", "--frames", "9", "--seconds", "3"};
+  EXPECT_FALSE(ParseCommandLine(5, both, help).ok());
+  const char* level[] = {"tank-battle", "--log-level", "loud"};
+  EXPECT_FALSE(ParseCommandLine(3, level, help).ok());
+  const char* helpArgs[] = {"tank-battle", "--help"};
+  EXPECT_FALSE(ParseCommandLine(2, helpArgs, help).ok());
+  EXPECT_TRUE(help);
+}
+
+TEST(Program, BadArgumentsAndUnknownScenesExitWithTwoAndOneMessage) {
+  TempDir data;
+  const std::string base = "--headless --frames 2 --data-dir " + data.path().string();
+  struct Case {
+    std::string args;
+    std::string message;
+  } cases[] = {
+      {"--no-such-option", "--no-such-option"},
+      {base + " --scene No_Such_Scene", "--scene No_Such_Scene: no scene of that name"},
+      {base + " --scene 999", "--scene 999: no scene has that build index"},
+      {base + " --date 2026-02-30", "--date 2026-02-30"},
+      {base + " --system-language Klingon", "--system-language Klingon"},
+  };
+  for (const Case& c : cases) {
+    const ProgramRun r = RunGame(c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+}
+
+TEST(Program, HeadlessRunWritesFrameEventAndLogRecords) {
+  TempDir dir;
+  const std::string trace = (dir / "trace.jsonl").string();
+  const ProgramRun r = RunGame("--headless --frames 80 --trace-every 40 --data-dir " + dir.path().string() + " --trace " + trace);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  std::ifstream in(trace);
+  std::string line;
+  int frames = 0, sceneLoaded = 0, logs = 0;
+  while (std::getline(in, line)) {
+    const auto record = nlohmann::json::parse(line);
+    const std::string type = record.at("type");
+    if (type == "frame") {
+      ++frames;
+      EXPECT_EQ(record.at("frame").get<int>() % 40, 0);
+      EXPECT_TRUE(record.contains("scene") && record.contains("timeScale") && record.contains("paused"));
+    }
+    if (type == "event" && record.at("event") == "scene_loaded") ++sceneLoaded;
+    if (type == "log") ++logs;
+  }
+  EXPECT_EQ(frames, 2);
+  EXPECT_EQ(sceneLoaded, 1);
+  EXPECT_GE(logs, 1);
+}
+
+}  // namespace
+}  // namespace tb::test
