@@ -1,0 +1,854 @@
+#include "platform/render/GlRenderer.h"
+
+#include "platform/log/Log.h"
+#include "platform/render/RenderQueue.h"
+
+#include <epoxy/gl.h>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace tb {
+
+namespace {
+
+// ---- Shaders -------------------------------------------------------------------------------
+
+const char* const kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in mat4 aModel;
+layout(location = 8) in mat3 aNormalMatrix;
+uniform mat4 uViewProj;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
+uniform vec4 uMainST;
+uniform vec4 uDetailST;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUv;
+out vec2 vDetailUv;
+out vec4 vColor;
+out vec3 vShadowPos;
+void main() {
+  vec4 world = aModel * vec4(aPosition, 1.0);
+  vWorldPos = world.xyz;
+  vNormal = normalize(aNormalMatrix * aNormal);
+  vUv = aUv * uMainST.xy + uMainST.zw;
+  vDetailUv = aUv * uDetailST.xy + uDetailST.zw;
+  vColor = aColor;
+  // Sampling the shadow map a little off the surface keeps lit faces free of self-shadowing.
+  vec4 s = uShadowMatrix * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
+  vShadowPos = s.xyz / s.w;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kLitFragment = R"(#version 330 core
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUv;
+in vec2 vDetailUv;
+in vec4 vColor;
+in vec3 vShadowPos;
+uniform sampler2D uMainTex;
+uniform sampler2D uDetailTex;
+uniform sampler2DShadow uShadowMap;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uUnlit;
+uniform int uAdditive;
+uniform int uDoubleSided;
+uniform int uShadowed;
+uniform float uSmoothness;
+uniform vec3 uToLight;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform vec3 uCameraPos;
+uniform float uShadowStrength;
+uniform float uShadowTexel;
+out vec4 fragColor;
+
+vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
+vec3 ToDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+
+float Lit() {
+  vec3 p = vShadowPos;
+  if (uShadowed == 0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+  float t = uShadowTexel;
+  float s = texture(uShadowMap, p) * 2.0;
+  s += texture(uShadowMap, p + vec3(-t, -t, 0.0));
+  s += texture(uShadowMap, p + vec3(t, -t, 0.0));
+  s += texture(uShadowMap, p + vec3(-t, t, 0.0));
+  s += texture(uShadowMap, p + vec3(t, t, 0.0));
+  s /= 6.0;
+  // Fade out towards the edge of the shadowed box instead of ending in a line.
+  vec2 edge = min(p.xy, 1.0 - p.xy);
+  float fade = clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0);
+  return mix(1.0, s, fade);
+}
+
+void main() {
+  vec4 base = texture(uMainTex, vUv) * uColor * vColor;
+  vec3 albedo = ToLinear(base.rgb) * (texture(uDetailTex, vDetailUv).rgb * 2.0);
+  vec3 color;
+  if (uUnlit != 0) {
+    color = albedo;
+  } else {
+    vec3 n = normalize(vNormal);
+    if (uDoubleSided != 0 && !gl_FrontFacing) n = -n;
+    float ndl = max(dot(n, uToLight), 0.0);
+    float direct = ndl * mix(1.0, Lit(), uShadowStrength);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    vec3 v = normalize(uCameraPos - vWorldPos);
+    vec3 h = normalize(uToLight + v);
+    float gloss = exp2(2.0 + uSmoothness * 9.0);
+    float spec = pow(max(dot(n, h), 0.0), gloss) * uSmoothness * 0.6;
+    color = albedo * (ambient + uLightColor * direct) + uLightColor * spec * direct;
+  }
+  color += ToLinear(uEmission);
+  float fog = 1.0 - exp(-uFogDensity * length(vWorldPos - uCameraPos));
+  if (uAdditive != 0) color *= 1.0 - fog;
+  else color = mix(color, uFogColor, fog);
+  fragColor = vec4(ToDisplay(color), base.a);
+}
+)";
+
+const char* const kShadowVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 4) in mat4 aModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * (aModel * vec4(aPosition, 1.0)); }
+)";
+
+const char* const kShadowFragment = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kSkyVertex = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+  vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+  vNdc = p;
+  gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+const char* const kSkyFragment = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uBottom;
+uniform vec3 uToSun;
+uniform vec3 uSunColor;
+uniform float uSunSize;
+out vec4 fragColor;
+void main() {
+  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  float y = dir.y;
+  vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uBottom, smoothstep(0.0, 0.35, -y));
+  if (uSunSize > 0.0) {
+    float d = max(dot(dir, uToSun), 0.0);
+    float disc = smoothstep(1.0 - 0.00012 * uSunSize, 1.0 - 0.00006 * uSunSize, d);
+    c += uSunColor * (disc + pow(d, 200.0) * 0.35 + pow(d, 12.0) * 0.08);
+  }
+  fragColor = vec4(c, 1.0);
+}
+)";
+
+const char* const kCanvasVertex = R"(#version 330 core
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMatrix;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = uMatrix * vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+const char* const kCanvasFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() { fragColor = texture(uTexture, vUv) * vColor; }
+)";
+
+// ---- Device objects -------------------------------------------------------------------------
+
+// Device objects of resources destroyed while the renderer lives; freed at the next frame.
+struct Graveyard {
+  std::vector<GLuint> buffers, arrays, textures;
+};
+
+struct GlMesh final : GpuResource {
+  GlMesh(const void* owner, std::weak_ptr<Graveyard> g) : GpuResource(owner), graveyard(std::move(g)) {}
+  ~GlMesh() override {
+    if (auto g = graveyard.lock()) {
+      g->arrays.push_back(vao);
+      g->buffers.insert(g->buffers.end(), {positions, attributes, elements});
+    }
+  }
+  std::weak_ptr<Graveyard> graveyard;
+  GLuint vao = 0, positions = 0, attributes = 0, elements = 0;
+  uint64_t positionsVersion = 0, layoutVersion = 0;
+  size_t vertexCount = 0;
+};
+
+struct GlTexture final : GpuResource {
+  GlTexture(const void* owner, std::weak_ptr<Graveyard> g) : GpuResource(owner), graveyard(std::move(g)) {}
+  ~GlTexture() override {
+    if (auto g = graveyard.lock()) g->textures.push_back(id);
+  }
+  std::weak_ptr<Graveyard> graveyard;
+  GLuint id = 0;
+  uint64_t version = 0;
+};
+
+GLuint Compile(GLenum type, const char* source, const char* name, std::string& error) {
+  const GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &source, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    error = std::string("shader '") + name + "' does not compile: " + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, const char* name, std::string& error) {
+  const GLuint v = Compile(GL_VERTEX_SHADER, vs, name, error);
+  if (!v) return 0;
+  const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, name, error);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  const GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    error = std::string("shader '") + name + "' does not link: " + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+Vector3 ToLinear(const Color& c, float k = 1) {
+  return Vector3(std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f),
+                 std::pow(std::max(c.b, 0.0f), 2.2f)) * k;
+}
+
+}  // namespace
+
+// ---- Renderer -------------------------------------------------------------------------------
+
+struct GlRenderer::Impl {
+  Window* window = nullptr;
+  GlRendererSettings settings;
+  std::shared_ptr<Graveyard> graveyard = std::make_shared<Graveyard>();
+  RenderQueue queue;
+
+  GLuint lit = 0, shadow = 0, sky = 0, canvas = 0;
+  struct {
+    GLint viewProj, shadowMatrix, shadowNormalOffset, mainST, detailST, mainTex, detailTex, shadowMap, color,
+        emission, unlit, additive, doubleSided, shadowed, smoothness, toLight, lightColor, ambientSky,
+        ambientGround, fogColor, fogDensity, cameraPos, shadowStrength, shadowTexel;
+  } u{};
+  GLint shadowViewProj = -1;
+  GLint skyInvViewProj = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1, skyToSun = -1, skySunColor = -1,
+        skySunSize = -1;
+  GLint canvasMatrix = -1, canvasTexture = -1;
+
+  GLuint instanceBuffer = 0;
+  size_t instanceCapacity = 0;
+  GLuint shadowFbo = 0, shadowDepth = 0;
+  GLuint emptyVao = 0;
+  GLuint canvasVao = 0, canvasVbo = 0, canvasEbo = 0;
+  size_t canvasVboCapacity = 0, canvasEboCapacity = 0;
+  GLuint white = 0, grey = 0;
+  float maxAnisotropy = 1;
+  std::vector<float> scratch;
+  int glErrorsLogged = 0;
+
+  bool Init(std::string& error);
+  void Destroy();
+  void BuryDead();
+  GlMesh* Upload(const Mesh& mesh);
+  GLuint Bind(const Texture* texture, GLuint fallback);
+  void BindInstances(uint32_t firstInstance);
+  void DrawShadowPass(const RenderQueue& q);
+  void DrawBatches(const std::vector<RenderBatch>& batches, bool transparent, bool shadowed, float shadowTexel);
+  void DrawSky(const CameraView& camera, const Environment& env);
+  void DrawCanvas(Canvas2D& canvas, int width, int height);
+  void CheckErrors(const char* where);
+};
+
+bool GlRenderer::Impl::Init(std::string& error) {
+  lit = Link(kLitVertex, kLitFragment, "lit", error);
+  shadow = lit ? Link(kShadowVertex, kShadowFragment, "shadow", error) : 0;
+  sky = shadow ? Link(kSkyVertex, kSkyFragment, "sky", error) : 0;
+  canvas = sky ? Link(kCanvasVertex, kCanvasFragment, "canvas", error) : 0;
+  if (!canvas) return false;
+#define TB_UNIFORM(field, name) u.field = glGetUniformLocation(lit, name)
+  TB_UNIFORM(viewProj, "uViewProj");
+  TB_UNIFORM(shadowMatrix, "uShadowMatrix");
+  TB_UNIFORM(shadowNormalOffset, "uShadowNormalOffset");
+  TB_UNIFORM(mainST, "uMainST");
+  TB_UNIFORM(detailST, "uDetailST");
+  TB_UNIFORM(mainTex, "uMainTex");
+  TB_UNIFORM(detailTex, "uDetailTex");
+  TB_UNIFORM(shadowMap, "uShadowMap");
+  TB_UNIFORM(color, "uColor");
+  TB_UNIFORM(emission, "uEmission");
+  TB_UNIFORM(unlit, "uUnlit");
+  TB_UNIFORM(additive, "uAdditive");
+  TB_UNIFORM(doubleSided, "uDoubleSided");
+  TB_UNIFORM(shadowed, "uShadowed");
+  TB_UNIFORM(smoothness, "uSmoothness");
+  TB_UNIFORM(toLight, "uToLight");
+  TB_UNIFORM(lightColor, "uLightColor");
+  TB_UNIFORM(ambientSky, "uAmbientSky");
+  TB_UNIFORM(ambientGround, "uAmbientGround");
+  TB_UNIFORM(fogColor, "uFogColor");
+  TB_UNIFORM(fogDensity, "uFogDensity");
+  TB_UNIFORM(cameraPos, "uCameraPos");
+  TB_UNIFORM(shadowStrength, "uShadowStrength");
+  TB_UNIFORM(shadowTexel, "uShadowTexel");
+#undef TB_UNIFORM
+  shadowViewProj = glGetUniformLocation(shadow, "uLightViewProj");
+  skyInvViewProj = glGetUniformLocation(sky, "uInvViewProj");
+  skyTop = glGetUniformLocation(sky, "uTop");
+  skyHorizon = glGetUniformLocation(sky, "uHorizon");
+  skyBottom = glGetUniformLocation(sky, "uBottom");
+  skyToSun = glGetUniformLocation(sky, "uToSun");
+  skySunColor = glGetUniformLocation(sky, "uSunColor");
+  skySunSize = glGetUniformLocation(sky, "uSunSize");
+  canvasMatrix = glGetUniformLocation(canvas, "uMatrix");
+  canvasTexture = glGetUniformLocation(canvas, "uTexture");
+
+  glGenBuffers(1, &instanceBuffer);
+  glGenVertexArrays(1, &emptyVao);
+
+  // Shadow map: depth texture compared in hardware (each tap is a 2 x 2 filtered comparison).
+  const int size = std::max(0, settings.shadowMapSize);
+  if (size > 0) {
+    glGenTextures(1, &shadowDepth);
+    glBindTexture(GL_TEXTURE_2D, shadowDepth);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+    const float border[4] = {1, 1, 1, 1};
+    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &shadowFbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      log::Warning("Renderer: the shadow map framebuffer is not supported; shadows are off");
+      glDeleteFramebuffers(1, &shadowFbo);
+      shadowFbo = 0;
+      settings.shadowMapSize = 0;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  glGenVertexArrays(1, &canvasVao);
+  glGenBuffers(1, &canvasVbo);
+  glGenBuffers(1, &canvasEbo);
+  glBindVertexArray(canvasVao);
+  glBindBuffer(GL_ARRAY_BUFFER, canvasVbo);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, canvasEbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex), reinterpret_cast<void*>(offsetof(CanvasVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex), reinterpret_cast<void*>(offsetof(CanvasVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(CanvasVertex), reinterpret_cast<void*>(offsetof(CanvasVertex, color)));
+  glBindVertexArray(0);
+
+  auto solid = [](uint8_t v) {
+    GLuint t = 0;
+    const uint8_t px[4] = {v, v, v, 255};
+    glGenTextures(1, &t);
+    glBindTexture(GL_TEXTURE_2D, t);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return t;
+  };
+  white = solid(255);
+  grey = solid(128);
+  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46)
+    glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
+  maxAnisotropy = std::clamp(float(settings.anisotropy), 1.0f, std::max(1.0f, maxAnisotropy));
+
+  glUseProgram(lit);
+  glUniform1i(u.mainTex, 0);
+  glUniform1i(u.detailTex, 1);
+  glUniform1i(u.shadowMap, 2);
+  glUseProgram(canvas);
+  glUniform1i(canvasTexture, 0);
+  glUseProgram(0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  CheckErrors("set-up");
+  return true;
+}
+
+void GlRenderer::Impl::Destroy() {
+  BuryDead();
+  const GLuint programs[] = {lit, shadow, sky, canvas};
+  for (GLuint p : programs)
+    if (p) glDeleteProgram(p);
+  const GLuint buffers[] = {instanceBuffer, canvasVbo, canvasEbo};
+  glDeleteBuffers(3, buffers);
+  const GLuint arrays[] = {emptyVao, canvasVao};
+  glDeleteVertexArrays(2, arrays);
+  const GLuint textures[] = {shadowDepth, white, grey};
+  glDeleteTextures(3, textures);
+  if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+}
+
+void GlRenderer::Impl::BuryDead() {
+  Graveyard& g = *graveyard;
+  if (!g.buffers.empty()) glDeleteBuffers(GLsizei(g.buffers.size()), g.buffers.data());
+  if (!g.arrays.empty()) glDeleteVertexArrays(GLsizei(g.arrays.size()), g.arrays.data());
+  if (!g.textures.empty()) glDeleteTextures(GLsizei(g.textures.size()), g.textures.data());
+  g.buffers.clear();
+  g.arrays.clear();
+  g.textures.clear();
+}
+
+void GlRenderer::Impl::CheckErrors(const char* where) {
+  for (GLenum e = glGetError(); e != GL_NO_ERROR; e = glGetError()) {
+    if (glErrorsLogged < 10) log::Error("Renderer: OpenGL error 0x{:x} in {}", unsigned(e), where);
+    ++glErrorsLogged;
+  }
+}
+
+GlMesh* GlRenderer::Impl::Upload(const Mesh& mesh) {
+  auto& slot = mesh.gpu();
+  auto* gm = dynamic_cast<GlMesh*>(slot.get());
+  if (!gm || gm->owner() != this || gm->graveyard.expired()) {
+    slot = std::make_unique<GlMesh>(this, graveyard);
+    gm = static_cast<GlMesh*>(slot.get());
+    glGenVertexArrays(1, &gm->vao);
+    glGenBuffers(1, &gm->positions);
+    glGenBuffers(1, &gm->attributes);
+    glGenBuffers(1, &gm->elements);
+    glBindVertexArray(gm->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gm->positions);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 12, nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, gm->attributes);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 36, nullptr);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(20));
+    for (int i = 4; i <= 10; ++i) {
+      glEnableVertexAttribArray(i);
+      glVertexAttribDivisor(i, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm->elements);
+    glBindVertexArray(0);
+  }
+  const size_t n = mesh.vertexCount();
+  if (gm->layoutVersion != mesh.layoutVersion()) {
+    glBindVertexArray(gm->vao);
+    glBindBuffer(GL_ARRAY_BUFFER, gm->positions);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * 12), mesh.vertices().data(),
+                 mesh.dynamic() ? GL_DYNAMIC_DRAW : GL_STATIC_DRAW);
+    scratch.resize(n * 9);
+    const auto& nn = mesh.normals();
+    const auto& uv = mesh.uvs();
+    const auto& col = mesh.colors();
+    for (size_t i = 0; i < n; ++i) {
+      float* d = &scratch[i * 9];
+      const Vector3 nv = nn.empty() ? Vector3(0, 1, 0) : nn[i];
+      const Vector2 t = uv.empty() ? Vector2(0) : uv[i];
+      const Color c = col.empty() ? Color::White() : col[i];
+      d[0] = nv.x, d[1] = nv.y, d[2] = nv.z, d[3] = t.x, d[4] = t.y, d[5] = c.r, d[6] = c.g, d[7] = c.b, d[8] = c.a;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, gm->attributes);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(scratch.size() * 4), scratch.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices().size() * 4), mesh.indices().data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    gm->layoutVersion = mesh.layoutVersion();
+    gm->positionsVersion = mesh.positionsVersion();
+    gm->vertexCount = n;
+  } else if (gm->positionsVersion != mesh.positionsVersion()) {
+    // Only the positions changed (a mesh bent every frame): refill that stream alone, orphaning
+    // the old storage so the draw does not wait for the previous frame.
+    glBindBuffer(GL_ARRAY_BUFFER, gm->positions);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(n * 12), nullptr, GL_DYNAMIC_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(n * 12), mesh.vertices().data());
+    gm->positionsVersion = mesh.positionsVersion();
+  }
+  return gm;
+}
+
+GLuint GlRenderer::Impl::Bind(const Texture* texture, GLuint fallback) {
+  if (!texture) return fallback;
+  auto& slot = texture->gpu();
+  auto* gt = dynamic_cast<GlTexture*>(slot.get());
+  if (!gt || gt->owner() != this || gt->graveyard.expired()) {
+    slot = std::make_unique<GlTexture>(this, graveyard);
+    gt = static_cast<GlTexture*>(slot.get());
+    glGenTextures(1, &gt->id);
+  }
+  if (gt->version != texture->version()) {
+    glBindTexture(GL_TEXTURE_2D, gt->id);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, texture->width(), texture->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 texture->pixels().data());
+    const GLint wrap = texture->wrap() == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    switch (texture->filter()) {
+      case TextureFilter::Nearest:
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        break;
+      case TextureFilter::Bilinear:
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        break;
+      case TextureFilter::Trilinear:
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        if (maxAnisotropy > 1) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, maxAnisotropy);
+        break;
+    }
+    gt->version = texture->version();
+  }
+  return gt->id;
+}
+
+void GlRenderer::Impl::BindInstances(uint32_t first) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+  const size_t base = size_t(first) * sizeof(InstanceData);
+  for (int c = 0; c < 4; ++c)
+    glVertexAttribPointer(4 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * 16));
+  for (int c = 0; c < 3; ++c)
+    glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + c * 12));
+}
+
+void GlRenderer::Impl::DrawShadowPass(const RenderQueue& q) {
+  const int size = settings.shadowMapSize;
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+  glViewport(0, 0, size, size);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);  // (depth is written only while the test is on)
+  glDepthFunc(GL_LESS);
+  glDisable(GL_CULL_FACE);  // thin parts and open meshes cast from both faces
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(shadow);
+  glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, glm::value_ptr(q.shadow().lightViewProjection));
+  for (const RenderBatch& b : q.shadowCasters()) {
+    GlMesh* gm = Upload(*b.mesh);
+    glBindVertexArray(gm->vao);
+    BindInstances(b.firstInstance);
+    const SubMesh& s = b.mesh->subMeshes()[b.subMesh];
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(s.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(size_t(s.indexStart) * 4), GLsizei(b.instanceCount));
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void GlRenderer::Impl::DrawBatches(const std::vector<RenderBatch>& batches, bool transparent, bool shadowed,
+                                   float shadowTexel) {
+  for (const RenderBatch& b : batches) {
+    const Material& m = *b.material;
+    GlMesh* gm = Upload(*b.mesh);
+    if (m.doubleSided()) glDisable(GL_CULL_FACE);
+    else glEnable(GL_CULL_FACE);
+    if (transparent) {
+      if (m.blendMode() == BlendMode::Additive) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, Bind(m.texture(Material::kMainTex).get(), white));
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, Bind(m.texture(Material::kDetailTex).get(), grey));
+    const Vector2 ms = m.textureScale(Material::kMainTex), mo = m.textureOffset(Material::kMainTex);
+    const Vector2 ds = m.textureScale(Material::kDetailTex), dof = m.textureOffset(Material::kDetailTex);
+    glUniform4f(u.mainST, ms.x, ms.y, mo.x, mo.y);
+    glUniform4f(u.detailST, ds.x, ds.y, dof.x, dof.y);
+    const Color& c = m.color();
+    glUniform4f(u.color, c.r, c.g, c.b, c.a);
+    const Color& e = m.emission();
+    glUniform3f(u.emission, e.r, e.g, e.b);
+    glUniform1i(u.unlit, m.unlit() ? 1 : 0);
+    glUniform1i(u.additive, m.blendMode() == BlendMode::Additive ? 1 : 0);
+    glUniform1i(u.doubleSided, m.doubleSided() ? 1 : 0);
+    glUniform1i(u.shadowed, shadowed && b.receiveShadows ? 1 : 0);
+    glUniform1f(u.smoothness, m.smoothness());
+    glUniform1f(u.shadowTexel, shadowTexel);
+    glBindVertexArray(gm->vao);
+    BindInstances(b.firstInstance);
+    const SubMesh& s = b.mesh->subMeshes()[b.subMesh];
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(s.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(size_t(s.indexStart) * 4), GLsizei(b.instanceCount));
+  }
+}
+
+void GlRenderer::Impl::DrawSky(const CameraView& camera, const Environment& env) {
+  glUseProgram(sky);
+  const Matrix4 inv = glm::inverse(camera.projection * camera.view);
+  glUniformMatrix4fv(skyInvViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3f(skyTop, env.skyTop.r, env.skyTop.g, env.skyTop.b);
+  glUniform3f(skyHorizon, env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
+  glUniform3f(skyBottom, env.skyBottom.r, env.skyBottom.g, env.skyBottom.b);
+  const Vector3 toSun = glm::length(env.lightDirection) > 0 ? -glm::normalize(env.lightDirection) : Vector3(0, 1, 0);
+  glUniform3f(skyToSun, toSun.x, toSun.y, toSun.z);
+  glUniform3f(skySunColor, env.lightColor.r, env.lightColor.g, env.lightColor.b);
+  glUniform1f(skySunSize, env.sunSize);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glDisable(GL_CULL_FACE);
+  glBindVertexArray(emptyVao);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+void GlRenderer::Impl::DrawCanvas(Canvas2D& c, int width, int height) {
+  if (c.batches().empty()) return;
+  glViewport(0, 0, width, height);
+  glUseProgram(canvas);
+  glBindVertexArray(canvasVao);
+  const size_t vbytes = c.vertices().size() * sizeof(CanvasVertex), ibytes = c.indices().size() * 4;
+  glBindBuffer(GL_ARRAY_BUFFER, canvasVbo);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vbytes), c.vertices().data(), GL_STREAM_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, canvasEbo);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ibytes), c.indices().data(), GL_STREAM_DRAW);
+  glDisable(GL_CULL_FACE);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  const Matrix4 screen = glm::orthoLH_NO(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
+  int matrix = -2;
+  glActiveTexture(GL_TEXTURE0);
+  for (const CanvasBatch& b : c.batches()) {
+    if (b.indexCount == 0) continue;
+    if (b.matrix != matrix) {
+      matrix = b.matrix;
+      const bool depth = matrix >= 0 && c.matrices()[matrix].depthTest;
+      if (depth) glEnable(GL_DEPTH_TEST);
+      else glDisable(GL_DEPTH_TEST);
+      glUniformMatrix4fv(canvasMatrix, 1, GL_FALSE,
+                         glm::value_ptr(matrix >= 0 ? c.matrices()[matrix].clipFromCanvas : screen));
+    }
+    if (b.clipped) {
+      glEnable(GL_SCISSOR_TEST);
+      const int x0 = int(std::floor(b.clip.x)), y0 = int(std::floor(b.clip.y));
+      const int x1 = int(std::ceil(b.clip.xMax())), y1 = int(std::ceil(b.clip.yMax()));
+      glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    } else {
+      glDisable(GL_SCISSOR_TEST);
+    }
+    glBindTexture(GL_TEXTURE_2D, Bind(b.texture, white));
+    glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(size_t(b.firstIndex) * 4));
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glBindVertexArray(0);
+}
+
+GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
+
+GlRenderer::~GlRenderer() {
+  if (impl_) impl_->Destroy();
+}
+
+std::unique_ptr<GlRenderer> GlRenderer::Create(Window& window, const GlRendererSettings& settings, std::string& outError) {
+  std::unique_ptr<GlRenderer> r(new GlRenderer());
+  r->impl_->window = &window;
+  r->impl_->settings = settings;
+  if (!r->impl_->Init(outError)) {
+    r->impl_->Destroy();
+    r->impl_.reset();
+    return nullptr;
+  }
+  r->canvas_.Begin(window.width(), window.height());
+  return r;
+}
+
+int GlRenderer::width() const { return impl_->window->width(); }
+int GlRenderer::height() const { return impl_->window->height(); }
+
+void GlRenderer::BeginFrame() {
+  Impl& m = *impl_;
+  m.window->NotifyResized();
+  m.BuryDead();
+  stats_ = FrameStats{};
+  canvas_.Begin(width(), height());
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width(), height());
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearColor(0, 0, 0, 1);
+  glClearDepth(1.0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void GlRenderer::RenderView(const CameraView& camera, std::span<const DrawItem> items, const Environment& env) {
+  Impl& m = *impl_;
+  m.queue.Build(camera, items, env, width(), height(), m.shadowFbo ? m.settings.shadowMapSize : 0);
+  const RenderQueue& q = m.queue;
+  q.AddTo(stats_);
+  const Rect vp = q.pixelViewport();
+  if (vp.width < 1 || vp.height < 1) return;
+
+  // All instance data of the view in one upload.
+  const size_t bytes = q.instances().size() * sizeof(InstanceData);
+  glBindBuffer(GL_ARRAY_BUFFER, m.instanceBuffer);
+  if (bytes > m.instanceCapacity) m.instanceCapacity = std::max(bytes, m.instanceCapacity * 2);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.instanceCapacity), nullptr, GL_STREAM_DRAW);
+  if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), q.instances().data());
+
+  const bool shadowed = q.shadow().enabled && !q.shadowCasters().empty();
+  if (shadowed) m.DrawShadowPass(q);
+
+  const GLint x = GLint(std::lround(vp.x)), y = GLint(std::lround(vp.y));
+  const GLsizei w = GLsizei(std::lround(vp.width)), h = GLsizei(std::lround(vp.height));
+  glViewport(x, y, w, h);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(x, y, w, h);
+  glDepthMask(GL_TRUE);
+  switch (camera.clear) {
+    case ClearMode::Sky: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case ClearMode::SolidColor:
+      glClearColor(camera.background.r, camera.background.g, camera.background.b, camera.background.a);
+      glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+      break;
+    case ClearMode::DepthOnly: glClear(GL_DEPTH_BUFFER_BIT); break;
+    case ClearMode::Nothing: break;
+  }
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glFrontFace(GL_CW);  // our triangles are clockwise seen from the front
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  glUseProgram(m.lit);
+  glUniformMatrix4fv(m.u.viewProj, 1, GL_FALSE, glm::value_ptr(q.viewProjection()));
+  // Clip space to shadow-map texture space.
+  const Matrix4 bias = glm::translate(Matrix4(1.0f), Vector3(0.5f)) * glm::scale(Matrix4(1.0f), Vector3(0.5f));
+  glUniformMatrix4fv(m.u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(bias * q.shadow().lightViewProjection));
+  glUniform1f(m.u.shadowNormalOffset, q.shadow().texelWorldSize * 1.5f);
+  const Vector3 toLight = glm::length(env.lightDirection) > 0 ? -glm::normalize(env.lightDirection) : Vector3(0, 1, 0);
+  glUniform3fv(m.u.toLight, 1, glm::value_ptr(toLight));
+  const Vector3 light = ToLinear(env.lightColor, env.lightIntensity);
+  glUniform3fv(m.u.lightColor, 1, glm::value_ptr(light));
+  const Vector3 sky = ToLinear(env.ambientSky, env.ambientIntensity), ground = ToLinear(env.ambientGround, env.ambientIntensity);
+  glUniform3fv(m.u.ambientSky, 1, glm::value_ptr(sky));
+  glUniform3fv(m.u.ambientGround, 1, glm::value_ptr(ground));
+  const Vector3 fog = ToLinear(env.fogColor);
+  glUniform3fv(m.u.fogColor, 1, glm::value_ptr(fog));
+  glUniform1f(m.u.fogDensity, std::max(0.0f, env.fogDensity));
+  glUniform3fv(m.u.cameraPos, 1, glm::value_ptr(camera.position));
+  glUniform1f(m.u.shadowStrength, std::clamp(env.shadowStrength, 0.0f, 1.0f));
+  glActiveTexture(GL_TEXTURE2);
+  glBindTexture(GL_TEXTURE_2D, m.shadowDepth);
+  const float texel = m.settings.shadowMapSize > 0 ? 1.0f / m.settings.shadowMapSize : 0.0f;
+
+  glDepthMask(GL_TRUE);
+  m.DrawBatches(q.opaque(), false, shadowed, texel);
+  if (q.drawsSky()) {
+    m.DrawSky(camera, env);
+    glUseProgram(m.lit);
+  }
+  if (!q.transparent().empty()) {
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    m.DrawBatches(q.transparent(), true, shadowed, texel);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+  glDisable(GL_SCISSOR_TEST);
+  glBindVertexArray(0);
+  m.CheckErrors("a 3D view");
+}
+
+bool GlRenderer::ReadPixels(std::vector<uint8_t>& out, int& w, int& h) {
+  Impl& m = *impl_;
+  // What has been recorded on the canvas belongs to the picture: draw it now, once.
+  m.DrawCanvas(canvas_, width(), height());
+  stats_.canvasDrawCalls += static_cast<int>(canvas_.batches().size());
+  stats_.drawCalls += static_cast<int>(canvas_.batches().size());
+  stats_.triangles += static_cast<long>(canvas_.triangleCount());
+  canvas_.Begin(width(), height());
+  w = width(), h = height();
+  out.resize(size_t(w) * h * 4);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+  // The device's rows run bottom-up; images run top-down.
+  const size_t row = size_t(w) * 4;
+  for (int y = 0; y < h / 2; ++y) std::swap_ranges(out.begin() + y * row, out.begin() + (y + 1) * row, out.begin() + (h - 1 - y) * row);
+  for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;  // the picture is opaque
+  m.CheckErrors("reading the picture");
+  return true;
+}
+
+void GlRenderer::EndFrame() {
+  Impl& m = *impl_;
+  if (!screenshotPath_.empty()) {
+    std::string error;
+    if (SaveScreenshot(screenshotPath_, error)) log::Info("Screenshot written to {}", screenshotPath_);
+    else log::Error("{}", error);
+    screenshotPath_.clear();
+  }
+  m.DrawCanvas(canvas_, width(), height());
+  stats_.canvasDrawCalls += static_cast<int>(canvas_.batches().size());
+  stats_.drawCalls += static_cast<int>(canvas_.batches().size());
+  stats_.triangles += static_cast<long>(canvas_.triangleCount());
+  m.CheckErrors("the 2D pass");
+  m.window->Present();
+  lastStats_ = stats_;
+}
+
+}  // namespace tb

@@ -1,0 +1,40 @@
+#pragma once
+// The windowed renderer over OpenGL 3.3 core. Lit, textured meshes with a directional light,
+// a shadow map (filtered, 5 taps), hemispheric ambient light, exponential fog and a gradient
+// sky; lighting in linear space, output encoded for display. Equal mesh + material draws are
+// instanced. Uses the window's context on the thread that made it.
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+#include <memory>
+#include <string>
+
+namespace tb {
+
+struct GlRendererSettings {
+  int shadowMapSize = 2048;  // texels per side
+  int anisotropy = 4;        // texture filtering at grazing angles; 1 = off
+};
+
+class GlRenderer final : public Renderer {
+ public:
+  // Null with outError set when the shaders cannot be built.
+  static std::unique_ptr<GlRenderer> Create(Window& window, const GlRendererSettings& settings, std::string& outError);
+  ~GlRenderer() override;
+
+  bool headless() const override { return false; }
+  int width() const override;
+  int height() const override;
+
+  void BeginFrame() override;
+  void RenderView(const CameraView& camera, std::span<const DrawItem> items, const Environment& env) override;
+  void EndFrame() override;
+  bool ReadPixels(std::vector<uint8_t>& outRgba, int& outWidth, int& outHeight) override;
+
+ private:
+  GlRenderer();
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tb

@@ -1,0 +1,76 @@
+#pragma once
+// The renderer's per-view work list, shared by the GL and the null renderer so both count the
+// same: frustum and layer culling, grouping of equal mesh + material draws into instanced
+// batches, front-to-back order of opaque batches, back-to-front order of transparent ones, and
+// the shadow casters with the light's view fitted around the camera. Built once per RenderView;
+// reuses its memory from frame to frame.
+#include "platform/render/Renderer.h"
+
+#include <vector>
+
+namespace tb {
+
+struct InstanceData {
+  Matrix4 model;
+  glm::mat3 normal;  // inverse transpose of the model's 3x3 part
+};
+
+struct RenderBatch {
+  const Mesh* mesh = nullptr;
+  int subMesh = 0;
+  const Material* material = nullptr;  // null in the shadow list
+  bool receiveShadows = true;
+  uint32_t firstInstance = 0;
+  uint32_t instanceCount = 0;
+  float distance = 0;  // metres from the camera (nearest instance for opaque, farthest for transparent)
+};
+
+struct ShadowSetup {
+  bool enabled = false;
+  Matrix4 lightViewProjection{1.0f};  // world to the shadow map's clip space
+  float texelWorldSize = 0;           // metres per shadow-map texel
+};
+
+// The light's view for a camera: a box around the camera's view up to the shadow distance,
+// snapped to whole shadow-map texels so the shadows do not shimmer as the camera moves.
+ShadowSetup FitShadow(const CameraView& camera, const Environment& env, float aspect, int shadowMapSize);
+
+class RenderQueue {
+ public:
+  static constexpr uint32_t kMaxInstancesPerBatch = 256;
+
+  void Build(const CameraView& camera, std::span<const DrawItem> items, const Environment& env, int screenWidth,
+             int screenHeight, int shadowMapSize);
+
+  const std::vector<RenderBatch>& opaque() const { return opaque_; }
+  const std::vector<RenderBatch>& transparent() const { return transparent_; }
+  const std::vector<RenderBatch>& shadowCasters() const { return shadow_; }
+  const std::vector<InstanceData>& instances() const { return instances_; }
+  const Matrix4& viewProjection() const { return viewProjection_; }
+  const ShadowSetup& shadow() const { return shadowSetup_; }
+  const Rect& pixelViewport() const { return pixelViewport_; }
+  bool drawsSky() const { return drawsSky_; }
+  // Adds this view's draw calls and triangles to the frame's counters.
+  void AddTo(FrameStats& stats) const;
+
+ private:
+  struct Entry {
+    const DrawItem* item;
+    const Mesh* mesh;
+    int subMesh;
+    const Material* material;
+    float distance;
+  };
+  void MakeBatches(std::vector<Entry>& entries, std::vector<RenderBatch>& out, bool withMaterial);
+
+  std::vector<Entry> opaqueEntries_, transparentEntries_, shadowEntries_;
+  std::vector<RenderBatch> opaque_, transparent_, shadow_;
+  std::vector<InstanceData> instances_;
+  Matrix4 viewProjection_{1.0f};
+  ShadowSetup shadowSetup_;
+  Rect pixelViewport_;
+  bool drawsSky_ = false;
+  int visible_ = 0, culled_ = 0;
+};
+
+}  // namespace tb

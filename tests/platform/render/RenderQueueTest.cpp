@@ -1,0 +1,205 @@
+#include "platform/log/Log.h"
+#include "platform/math/Euler.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/ProceduralMeshes.h"
+#include "platform/render/RenderQueue.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+namespace tb {
+namespace {
+
+CameraView LookingAlongZ(float aspect = 16.0f / 9) {
+  CameraView cam;
+  cam.position = {0, 2, -10};
+  cam.view = ViewFromPose(cam.position, kIdentity);
+  cam.projection = PerspectiveLH(60, aspect, 0.3f, 500);
+  cam.farClip = 500;
+  return cam;
+}
+
+Matrix4 At(const Vector3& p) { return glm::translate(Matrix4(1.0f), p); }
+
+struct Scene {
+  MeshPtr box = MakeBox();
+  MeshPtr wheel = MakeWheel();
+  std::vector<MaterialPtr> steel = {std::make_shared<Material>("steel")};
+  std::vector<MaterialPtr> paint = {std::make_shared<Material>("paint")};
+  std::vector<MaterialPtr> wheelMats = {std::make_shared<Material>("rubber"), std::make_shared<Material>("rim")};
+  std::vector<MaterialPtr> glass = [] {
+    auto m = std::make_shared<Material>("glass");
+    m->SetBlendMode(BlendMode::Transparent);
+    return std::vector<MaterialPtr>{m};
+  }();
+  std::vector<DrawItem> items;
+};
+
+TEST(RenderQueue, EqualDrawsShareOneInstancedBatch) {
+  Scene s;
+  for (int i = 0; i < 16; ++i) s.items.push_back(MakeDrawItem(*s.box, s.steel, At({float(i) - 8, 0, 10})));
+  for (int i = 0; i < 4; ++i) s.items.push_back(MakeDrawItem(*s.box, s.paint, At({float(i), 1, 12})));
+  for (int i = 0; i < 8; ++i) s.items.push_back(MakeDrawItem(*s.wheel, s.wheelMats, At({float(i), 0, 8})));
+  RenderQueue q;
+  Environment env;
+  env.shadows = false;
+  q.Build(LookingAlongZ(), s.items, env, 1280, 720, 2048);
+  // steel boxes, painted boxes, tyres, rims: four draws.
+  ASSERT_EQ(q.opaque().size(), 4u);
+  uint32_t instances = 0;
+  for (const RenderBatch& b : q.opaque()) instances += b.instanceCount;
+  EXPECT_EQ(instances, 16u + 4 + 8 + 8);
+  EXPECT_EQ(q.instances().size(), instances);
+  // Nearest batch first.
+  for (size_t i = 1; i < q.opaque().size(); ++i) EXPECT_LE(q.opaque()[i - 1].distance, q.opaque()[i].distance);
+  FrameStats stats;
+  q.AddTo(stats);
+  EXPECT_EQ(stats.drawCalls, 4 + 1);  // and the sky
+  EXPECT_EQ(stats.triangles, 1 + 20 * 12 + 8 * long(s.wheel->triangleCount()));
+  EXPECT_EQ(stats.visibleItems, 28);
+}
+
+TEST(RenderQueue, CullsByFrustumAndLayer) {
+  Scene s;
+  s.items.push_back(MakeDrawItem(*s.box, s.steel, At({0, 0, 10})));     // seen
+  s.items.push_back(MakeDrawItem(*s.box, s.steel, At({0, 0, -30})));    // behind
+  s.items.push_back(MakeDrawItem(*s.box, s.steel, At({300, 0, 10})));   // far right
+  s.items.push_back(MakeDrawItem(*s.box, s.steel, At({0, 0, 20}), 5));  // layer 5
+  CameraView cam = LookingAlongZ();
+  cam.cullingMask = ~(1u << 5);
+  Environment env;
+  env.shadows = false;
+  RenderQueue q;
+  q.Build(cam, s.items, env, 1280, 720, 2048);
+  ASSERT_EQ(q.opaque().size(), 1u);
+  EXPECT_EQ(q.opaque()[0].instanceCount, 1u);
+  FrameStats stats;
+  q.AddTo(stats);
+  EXPECT_EQ(stats.visibleItems, 1);
+  EXPECT_EQ(stats.culledItems, 3);
+}
+
+TEST(RenderQueue, TransparentDrawsComeFarthestFirst) {
+  Scene s;
+  auto smoke = std::make_shared<Material>("smoke");
+  smoke->SetBlendMode(BlendMode::Additive);
+  const std::vector<MaterialPtr> smokeMats = {smoke};
+  for (float z : {10.0f, 30.0f, 20.0f}) s.items.push_back(MakeDrawItem(*s.box, s.glass, At({0, 0, z})));
+  s.items.push_back(MakeDrawItem(*s.box, smokeMats, At({0, 0, 15})));
+  s.items.push_back(MakeDrawItem(*s.box, s.steel, At({0, 0, 5})));
+  Environment env;
+  RenderQueue q;
+  q.Build(LookingAlongZ(), s.items, env, 1280, 720, 2048);
+  // Far to near: glass at 30 and 20 (one batch), smoke at 15, glass at 10. The smoke between
+  // them in depth keeps the near glass box out of the first batch.
+  ASSERT_EQ(q.transparent().size(), 3u);
+  EXPECT_EQ(q.transparent()[0].instanceCount, 2u);
+  EXPECT_EQ(q.transparent()[1].material, smoke.get());
+  EXPECT_EQ(q.transparent()[2].instanceCount, 1u);
+  for (size_t i = 1; i < 3; ++i) EXPECT_GT(q.transparent()[i - 1].distance, q.transparent()[i].distance);
+  // Inside one batch instances are drawn in order: farthest first.
+  const RenderBatch& glass = q.transparent()[0];
+  EXPECT_GT(q.instances()[glass.firstInstance].model[3].z, q.instances()[glass.firstInstance + 1].model[3].z);
+  // Only opaque materials cast shadows.
+  ASSERT_EQ(q.shadowCasters().size(), 1u);
+  EXPECT_EQ(q.shadowCasters()[0].instanceCount, 1u);
+}
+
+TEST(RenderQueue, SubMeshesWithoutMaterialAreSkipped) {
+  Scene s;
+  s.items.push_back(MakeDrawItem(*s.wheel, s.steel, At({0, 0, 10})));  // one material for two sub-meshes
+  std::vector<MaterialPtr> holes = {nullptr, s.steel[0]};
+  s.items.push_back(MakeDrawItem(*s.wheel, holes, At({1, 0, 10})));
+  Environment env;
+  env.shadows = false;
+  RenderQueue q;
+  q.Build(LookingAlongZ(), s.items, env, 1280, 720, 2048);
+  long tris = 0;
+  for (const RenderBatch& b : q.opaque()) tris += b.mesh->subMeshes()[b.subMesh].indexCount / 3 * b.instanceCount;
+  const long tyre = s.wheel->subMeshes()[0].indexCount / 3, rim = s.wheel->subMeshes()[1].indexCount / 3;
+  EXPECT_EQ(tris, tyre + rim);
+}
+
+TEST(RenderQueue, ShadowBoxHoldsTheCameraViewUpToTheShadowDistance) {
+  struct Case {
+    const char* name;
+    Vector3 position, euler, light;
+  };
+  const Case cases[] = {
+      {"level view, evening sun", {0, 2, 0}, {0, 0, 0}, {-0.6f, -0.4f, 0.7f}},
+      {"looking down, noon sun", {50, 30, -20}, {60, 130, 0}, {0, -1, 0}},
+      {"turned, low sun", {-10, 5, 40}, {10, 250, 5}, {0.9f, -0.2f, -0.1f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CameraView cam;
+    cam.position = c.position;
+    cam.view = ViewFromPose(c.position, QuatFromEuler(c.euler));
+    cam.projection = PerspectiveLH(60, 16.0f / 9, 0.3f, 1000);
+    Environment env;
+    env.lightDirection = c.light;
+    env.shadowDistance = 80;
+    const ShadowSetup s = FitShadow(cam, env, 16.0f / 9, 2048);
+    ASSERT_TRUE(s.enabled);
+    const Matrix4 inv = glm::inverse(cam.projection * cam.view);
+    for (int i = 0; i < 8; ++i) {
+      // Corners of the view at the near plane and at 80 m.
+      Vector4 p = inv * Vector4((i & 1) ? 1 : -1, (i & 2) ? 1 : -1, -1, 1);
+      Vector3 corner = Vector3(p) / p.w;
+      if (i & 4) {
+        const Vector3 dir = glm::normalize(corner - c.position);
+        const Vector3 fwd = QuatFromEuler(c.euler) * Vector3(0, 0, 1);
+        corner = c.position + dir * (80 / glm::dot(dir, fwd));
+      }
+      const Vector4 clip = s.lightViewProjection * Vector4(corner, 1);
+      EXPECT_LE(std::fabs(clip.x), 1.0001f);
+      EXPECT_LE(std::fabs(clip.y), 1.0001f);
+      EXPECT_GE(clip.z, -1.0001f);
+      EXPECT_LE(clip.z, 1.0001f);
+    }
+    EXPECT_GT(s.texelWorldSize, 0);
+    EXPECT_LT(s.texelWorldSize, 0.2f);
+  }
+  CameraView cam = LookingAlongZ();
+  Environment off;
+  off.shadows = false;
+  EXPECT_FALSE(FitShadow(cam, off, 1, 2048).enabled);
+  cam.shadows = false;
+  EXPECT_FALSE(FitShadow(cam, Environment{}, 1, 2048).enabled);
+}
+
+TEST(NullRenderer, CountsLikeAFrameAndRefusesScreenshots) {
+  Scene s;
+  for (int i = 0; i < 5; ++i) s.items.push_back(MakeDrawItem(*s.box, s.steel, At({float(i), 0, 10})));
+  NullRenderer r(1280, 720);
+  EXPECT_TRUE(r.headless());
+  r.BeginFrame();
+  r.RenderView(LookingAlongZ(), s.items, Environment{});
+  r.canvas().DrawRect({0, 0, 10, 10}, Color::White());
+  std::vector<uint8_t> pixels;
+  int w = 0, h = 0;
+  EXPECT_FALSE(r.ReadPixels(pixels, w, h));
+  std::string error;
+  EXPECT_FALSE(r.SaveScreenshot("/tmp/never.png", error));
+  EXPECT_NE(error.find("headless"), std::string::npos);
+  log::Capture capture;
+  log::SetEchoToStderr(false);
+  r.RequestScreenshot("/tmp/never.png");
+  r.EndFrame();
+  log::SetEchoToStderr(true);
+  EXPECT_TRUE(capture.Contains("not written"));
+  const FrameStats& st = r.lastFrameStats();
+  EXPECT_EQ(st.views, 1);
+  EXPECT_EQ(st.shadowDrawCalls, 1);
+  EXPECT_EQ(st.canvasDrawCalls, 1);
+  EXPECT_EQ(st.drawCalls, 1 + 1 + 1 + 1);  // shadow, boxes, sky, canvas
+  EXPECT_EQ(st.triangles, 12 * 5 * 2 + 1 + 2);
+  r.Resize(640, 480);
+  EXPECT_EQ(r.width(), 640);
+  r.BeginFrame();
+  EXPECT_EQ(r.canvas().width(), 640);
+  EXPECT_EQ(r.stats().drawCalls, 0);
+}
+
+}  // namespace
+}  // namespace tb

@@ -1,0 +1,264 @@
+// Windowed rendering: these run under an X display with OpenGL (ctest runs them through
+// xvfb-run as test_platform_render.windowed) and read back what was drawn.
+#include "platform/log/Log.h"
+#include "platform/math/Euler.h"
+#include "platform/render/GlRenderer.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/ProceduralMeshes.h"
+#include "platform/render/ProceduralTextures.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace tb {
+namespace {
+
+constexpr int kW = 320, kH = 240;
+
+struct Picture {
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  // Pixel at a screen point (y up from the bottom).
+  const uint8_t* At(float x, float y) const {
+    const int px = std::clamp(int(x), 0, w - 1), py = std::clamp(h - 1 - int(y), 0, h - 1);
+    return &rgba[(size_t(py) * w + px) * 4];
+  }
+  float Luma(float x, float y) const {
+    const uint8_t* p = At(x, y);
+    return 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2];
+  }
+};
+
+class WindowedRender : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const bool required = std::getenv("TB_WINDOWED_TESTS") != nullptr;
+    const char* display = std::getenv("DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (!required && (!display || !*display || (driver && std::string(driver) == "dummy")))
+      GTEST_SKIP() << "needs an X display; ctest runs these through xvfb-run as test_platform_render.windowed";
+    std::string error;
+    window_ = Window::Create({.title = "render test", .width = kW, .height = kH, .resizable = false, .vsync = false},
+                             error);
+    if (!window_) {
+      if (required) FAIL() << error;
+      GTEST_SKIP() << error;
+    }
+    renderer_ = GlRenderer::Create(*window_, {}, error);
+    ASSERT_TRUE(renderer_) << error;
+    ASSERT_EQ(renderer_->width(), kW);
+    BuildScene();
+  }
+
+  void BuildScene() {
+    // Rolling ground around a flat square where the box stands.
+    HeightMap h(41, 41, 2.0f);
+    for (int z = 0; z < h.rows; ++z)
+      for (int x = 0; x < h.columns; ++x) {
+        const float dx = x * 2.0f - 40, dz = z * 2.0f - 40;
+        const float flat = std::clamp((std::hypot(dx, dz) - 12) / 10, 0.0f, 1.0f);
+        h.At(x, z) = flat * 3 * std::sin(dx * 0.15f) * std::cos(dz * 0.12f);
+      }
+    terrain_ = MakeTerrain(h, {.origin = {-40, 0, -40}});
+    auto ground = std::make_shared<Material>("ground");
+    ground->SetMainTexture(MakeNoiseTexture({.size = 64, .low = {0.6f, 0.6f, 0.6f}, .high = {0.9f, 0.9f, 0.9f}}));
+    ground->SetTexture(Material::kDetailTex, MakeTerrainDetailTexture(64));
+    groundMats_ = {ground};
+    box_ = MakeBox({.size = {2, 2, 2}, .center = {0, 1, 0}})->Clone("box (own copy)");
+    box_->MarkDynamic();
+    auto red = std::make_shared<Material>("red");
+    red->SetColor({0.85f, 0.1f, 0.08f});
+    boxMats_ = {red};
+    camera_.position = {0, 7, -14};
+    const Quaternion rot = QuatFromEuler(20, 0, 0);
+    camera_.view = ViewFromPose(camera_.position, rot);
+    camera_.projection = PerspectiveLH(60, float(kW) / kH, 0.3f, 500);
+    camera_.farClip = 500;
+    env_.lightDirection = glm::normalize(Vector3(0.8f, -0.6f, -0.3f));  // low, towards the camera's right
+    env_.fogDensity = 0.002f;
+  }
+
+  Picture Draw(bool shadows, const std::function<void(Canvas2D&)>& overlay = {}) {
+    env_.shadows = shadows;
+    items_ = {MakeDrawItem(*terrain_, groundMats_, Matrix4(1.0f)), MakeDrawItem(*box_, boxMats_, Matrix4(1.0f))};
+    renderer_->BeginFrame();
+    renderer_->RenderView(camera_, items_, env_);
+    if (overlay) overlay(renderer_->canvas());
+    Picture p;
+    EXPECT_TRUE(renderer_->ReadPixels(p.rgba, p.w, p.h));
+    renderer_->EndFrame();
+    return p;
+  }
+
+  Vector3 Screen(const Vector3& world) const {
+    return WorldToScreenPoint(camera_.view, camera_.projection, {0, 0, float(kW), float(kH)}, world);
+  }
+
+  std::unique_ptr<Window> window_;
+  std::unique_ptr<GlRenderer> renderer_;
+  MeshPtr terrain_, box_;
+  std::vector<MaterialPtr> groundMats_, boxMats_;
+  std::vector<DrawItem> items_;
+  CameraView camera_;
+  Environment env_;
+};
+
+TEST_F(WindowedRender, LitBoxOnTerrainIsNotBlank) {
+  const Picture p = Draw(true);
+  ASSERT_EQ(p.w, kW);
+  // Plenty of different tones.
+  double sum = 0, sq = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const float l = p.Luma(float(x), float(y));
+      sum += l, sq += l * l;
+    }
+  const double mean = sum / (kW * kH), stddev = std::sqrt(sq / (kW * kH) - mean * mean);
+  EXPECT_GT(stddev, 12) << "mean " << mean;
+  EXPECT_GT(mean, 40);
+  EXPECT_LT(mean, 230);
+  // Sky at the top is blue, the box is red where the camera math says it is.
+  const uint8_t* sky = p.At(kW / 2.0f, kH - 3.0f);
+  EXPECT_GT(sky[2], sky[0] + 20);
+  const Vector3 boxAt = Screen({0, 1, -1});
+  const uint8_t* box = p.At(boxAt.x, boxAt.y);
+  EXPECT_GT(box[0], 2 * box[1]) << int(box[0]) << "," << int(box[1]) << "," << int(box[2]);
+  // The lit top of the box is brighter than its side facing away from the light.
+  const Vector3 top = Screen({0, 2, 0}), front = Screen({0, 1, -1});
+  EXPECT_GT(p.Luma(top.x, top.y + 2), p.Luma(front.x, front.y));
+  const FrameStats& stats = renderer_->lastFrameStats();
+  EXPECT_EQ(stats.drawCalls, 2 + 2 + 1);  // shadow pass, scene, sky
+  // The null renderer plans the same frame.
+  NullRenderer null(kW, kH);
+  null.BeginFrame();
+  null.RenderView(camera_, items_, env_);
+  null.EndFrame();
+  EXPECT_EQ(null.lastFrameStats().drawCalls, stats.drawCalls);
+  EXPECT_EQ(null.lastFrameStats().triangles, stats.triangles);
+}
+
+TEST_F(WindowedRender, BoxCastsItsShadowWhereTheLightSays) {
+  const Picture lit = Draw(false), shadowed = Draw(true);
+  // Where the light ray through the centre of the box's top meets the flat ground.
+  const Vector3 c(0, 2, 0);
+  const Vector3 ground = c + env_.lightDirection * (c.y / -env_.lightDirection.y);
+  const Vector3 s = Screen(ground);
+  ASSERT_GT(s.z, 0);
+  EXPECT_LT(shadowed.Luma(s.x, s.y), 0.8f * lit.Luma(s.x, s.y));
+  // Ground away from the box is lit the same either way.
+  const Vector3 far = Screen({-10, 0, 6});
+  EXPECT_NEAR(shadowed.Luma(far.x, far.y), lit.Luma(far.x, far.y), 6);
+}
+
+TEST_F(WindowedRender, RewrittenVerticesAndTextureOffsetShow) {
+  const Vector3 oldAt = Screen({0, 1, -1});
+  std::vector<Vector3> v = box_->vertices();
+  for (Vector3& p : v) p.x += 5;
+  box_->SetVertices(v);
+  const Picture p = Draw(false);
+  const Vector3 newAt = Screen({5, 1, -1});
+  EXPECT_GT(p.At(newAt.x, newAt.y)[0], 2 * p.At(newAt.x, newAt.y)[1]);
+  EXPECT_LT(p.At(oldAt.x, oldAt.y)[0], 2 * p.At(oldAt.x, oldAt.y)[1]) << "nothing left at the old place";
+
+  // A checker seen straight on, unlit: moving _MainTex by one cell swaps the colours.
+  auto checker = std::make_shared<Material>("checker");
+  checker->SetUnlit(true);
+  checker->SetMainTexture(MakeCheckerTexture({1, 1, 1, 1}, {0, 0, 0, 1}, 64, 8));
+  std::vector<MaterialPtr> mats = {checker};
+  const MeshPtr quad = MakeQuad(2, 2);
+  CameraView cam;
+  cam.view = ViewFromPose({0, 0, -1.5f}, kIdentity);
+  cam.projection = PerspectiveLH(90, float(kW) / kH, 0.1f, 10);
+  cam.position = {0, 0, -1.5f};
+  Environment env;
+  env.fogDensity = 0;
+  auto centre = [&]() {
+    const DrawItem item = MakeDrawItem(*quad, mats, Matrix4(1.0f));
+    renderer_->BeginFrame();
+    renderer_->RenderView(cam, std::span<const DrawItem>(&item, 1), env);
+    Picture pic;
+    renderer_->ReadPixels(pic.rgba, pic.w, pic.h);
+    renderer_->EndFrame();
+    // Just inside the cell at the quad's centre.
+    return pic.Luma(kW / 2.0f + 3, kH / 2.0f + 3);
+  };
+  const float before = centre();
+  checker->SetTextureOffset("_MainTex", {1.0f / 8, 0});
+  const float after = centre();
+  EXPECT_GT(std::fabs(before - after), 200) << before << " -> " << after;
+}
+
+TEST_F(WindowedRender, CanvasTextAndScreenshot) {
+  const Picture p = Draw(true, [](Canvas2D& c) {
+    c.DrawRect({4, kH - 24.0f, 40, 20}, {1, 0, 0, 1});
+    TextStyle style;
+    style.size = 20;
+    style.color = {1, 1, 1, 1};
+    style.outline = true;
+    c.DrawText({60, kH - 40.0f, 200, 36}, "Победа! Victory", style);
+  });
+  const uint8_t* red = p.At(20, kH - 14.0f);
+  EXPECT_GE(red[0], 250);
+  EXPECT_LE(red[1], 5);
+  int white = 0, black = 0;
+  for (int y = kH - 40; y < kH - 4; ++y)
+    for (int x = 60; x < 260; ++x) {
+      const uint8_t* q = p.At(float(x), float(y));
+      white += q[0] > 240 && q[1] > 240 && q[2] > 240;
+      black += q[0] < 20 && q[1] < 20 && q[2] < 20;
+    }
+  EXPECT_GT(white, 150) << "glyphs drawn";
+  EXPECT_GT(black, 150) << "their outline drawn";
+
+  const std::filesystem::path path = std::filesystem::temp_directory_path() / "tb_render_test_shot.png";
+  std::filesystem::remove(path);
+  renderer_->BeginFrame();
+  renderer_->RenderView(camera_, items_, env_);
+  renderer_->RequestScreenshot(path.string());
+  renderer_->EndFrame();
+  std::ifstream in(path, std::ios::binary);
+  ASSERT_TRUE(in) << "no screenshot at " << path;
+  char sig[8] = {};
+  in.read(sig, 8);
+  EXPECT_EQ(std::string(sig, 8), std::string("\x89PNG\r\n\x1a\n", 8));
+  EXPECT_GT(std::filesystem::file_size(path), 2000u);
+  std::filesystem::remove(path);
+}
+
+TEST_F(WindowedRender, ViewportsAndClearModes) {
+  // Left half: solid green; right half: the sky view; a depth-only overlay draws the box only.
+  CameraView left = camera_, right = camera_;
+  left.viewport = {0, 0, 0.5f, 1};
+  left.clear = ClearMode::SolidColor;
+  left.background = {0, 1, 0, 1};
+  left.projection = PerspectiveLH(60, (kW / 2.0f) / kH, 0.3f, 500);
+  right.viewport = {0.5f, 0, 0.5f, 1};
+  right.projection = left.projection;
+  items_ = {MakeDrawItem(*box_, boxMats_, Matrix4(1.0f))};
+  renderer_->BeginFrame();
+  renderer_->RenderView(left, items_, env_);
+  renderer_->RenderView(right, items_, env_);
+  Picture p;
+  ASSERT_TRUE(renderer_->ReadPixels(p.rgba, p.w, p.h));
+  renderer_->EndFrame();
+  const uint8_t* g = p.At(5, 5);
+  EXPECT_GT(g[1], 240);
+  EXPECT_LT(g[0], 10);
+  const uint8_t* sky = p.At(kW - 5.0f, kH - 5.0f);
+  EXPECT_GT(sky[2], sky[1]);
+  // The box appears in both halves, centred in each.
+  for (float x0 : {0.0f, kW / 2.0f}) {
+    const Vector3 s = WorldToScreenPoint(left.view, left.projection, {x0, 0, kW / 2.0f, float(kH)}, {0, 1, -1});
+    const uint8_t* b = p.At(s.x, s.y);
+    EXPECT_GT(b[0], 2 * b[1]) << x0;
+  }
+  EXPECT_EQ(renderer_->lastFrameStats().views, 2);
+}
+
+}  // namespace
+}  // namespace tb
