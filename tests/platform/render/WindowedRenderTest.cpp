@@ -2,7 +2,14 @@
 // xvfb-run as test_platform_render.windowed) and read back what was drawn.
 #include "platform/log/Log.h"
 #include "platform/math/Euler.h"
+#include "platform/object/World.h"
+#include "platform/render/AssetLibrary.h"
+#include "platform/render/Camera.h"
 #include "platform/render/GlRenderer.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/ProceduralMeshes.h"
 #include "platform/render/ProceduralTextures.h"
@@ -258,6 +265,56 @@ TEST_F(WindowedRender, ViewportsAndClearModes) {
     EXPECT_GT(b[0], 2 * b[1]) << x0;
   }
   EXPECT_EQ(renderer_->lastFrameStats().views, 2);
+}
+
+TEST_F(WindowedRender, WorldWithCamerasLightAndRenderers) {
+  // The same scene through the components: a lit box on the terrain seen by the main camera,
+  // and a small overlay camera of higher depth in the top-right corner.
+  World world;
+  RenderSystemSettings settings;
+  settings.renderer = std::move(renderer_);
+  settings.window = window_.get();
+  RenderSystem& system = RenderSystem::Install(world, std::move(settings));
+  AssetLibrary::Instance().AddMesh("TestTerrain", terrain_);
+  AssetLibrary::Instance().AddMaterial("TestGround", groundMats_[0]);
+  AssetLibrary::Instance().AddMaterial("TestRed", boxMats_[0]);
+  GameObject* ground = world.CreateObject("Ground");
+  ground->AddComponent<MeshFilter>()->SetMeshName("TestTerrain");
+  ground->AddComponent<MeshRenderer>()->SetMaterialNames({"TestGround"});
+  GameObject* box = world.CreateObject("Box");
+  box->transform().SetPosition({0, 1, 0});
+  box->transform().SetLocalScale({2, 2, 2});
+  box->AddComponent<MeshFilter>()->SetMeshName("Cube");
+  box->AddComponent<MeshRenderer>()->SetMaterialNames({"TestRed"});
+  GameObject* sun = world.CreateObject("Sun");
+  sun->transform().SetRotation(LookRotation(env_.lightDirection));
+  sun->AddComponent<Light>();
+  GameObject* eye = world.CreateObject("Main Camera");
+  eye->SetTag("MainCamera");
+  eye->transform().SetPosition(camera_.position);
+  eye->transform().SetEulerAngles({20, 0, 0});
+  Camera* main = eye->AddComponent<Camera>();
+  Camera* corner = world.CreateObject("Corner")->AddComponent<Camera>();
+  corner->SetRect({0.75f, 0.75f, 0.25f, 0.25f});
+  corner->SetClearFlags(CameraClearFlags::SolidColor);
+  corner->SetBackgroundColor({1, 0, 1, 1});
+  corner->SetDepth(5);
+  main->SetDepth(-1);
+  Picture p;
+  system.AddDrawPass(1000, [&](Canvas2D&) { system.renderer().ReadPixels(p.rgba, p.w, p.h); });
+  world.Frame(0.025f);
+  ASSERT_EQ(p.w, kW);
+  const uint8_t* magenta = p.At(kW - 4.0f, kH - 4.0f);
+  EXPECT_GT(magenta[0], 240);
+  EXPECT_LT(magenta[1], 15);
+  EXPECT_GT(magenta[2], 240);
+  // The lit top of the box, where the main camera's math puts it.
+  const Vector3 at = main->WorldToScreenPoint({0, 2, 0});
+  const uint8_t* red = p.At(at.x, at.y + 2);
+  EXPECT_GT(red[0], 2 * red[1]);
+  const uint8_t* sky = p.At(kW / 2.0f, kH - 3.0f);
+  EXPECT_GT(sky[2], sky[0] + 20);
+  EXPECT_EQ(system.renderer().lastFrameStats().views, 2);
 }
 
 }  // namespace

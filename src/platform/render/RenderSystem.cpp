@@ -1,0 +1,174 @@
+#include "platform/render/RenderSystem.h"
+
+#include <algorithm>
+
+#include "platform/log/Log.h"
+#include "platform/object/GameObject.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/RenderRegistry.h"
+#include "platform/render/RenderSettings.h"
+#include "platform/render/Window.h"
+#include "platform/time/Time.h"
+
+namespace tb {
+
+namespace {
+RenderSystem* gCurrent = nullptr;
+constexpr int kDefaultWidth = 1280, kDefaultHeight = 720;
+
+// Calls a hook and keeps an exception from leaving the frame.
+template <class F> void Guarded(const char* what, const std::string& where, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    log::Error("{} on {} failed: {}", what, where, e.what());
+  } catch (...) {
+    log::Error("{} on {} failed", what, where);
+  }
+}
+}  // namespace
+
+RenderSystem::RenderSystem(RenderSystemSettings s)
+    : renderer_(std::move(s.renderer)), window_(s.window), screenSize_(std::move(s.screenSize)) {}
+
+RenderSystem& RenderSystem::Install(World& world, RenderSystemSettings settings) {
+  if (RenderSystem* existing = world.GetSystem<RenderSystem>()) return *existing;
+  if (!settings.renderer) {
+    log::Error("RenderSystem: installed without a renderer; drawing to a headless screen of {} x {}", kDefaultWidth,
+               kDefaultHeight);
+    settings.renderer = std::make_unique<NullRenderer>(kDefaultWidth, kDefaultHeight);
+  }
+  RenderSystem* system = world.AddSystem(std::unique_ptr<RenderSystem>(new RenderSystem(std::move(settings))));
+  gCurrent = system;
+  return *system;
+}
+
+RenderSystem::~RenderSystem() {
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+RenderSystem* RenderSystem::Current() { return gCurrent; }
+
+int RenderSystem::screenWidth() {
+  if (!gCurrent) return kDefaultWidth;
+  if (gCurrent->screenSize_) {
+    int w = kDefaultWidth, h = kDefaultHeight;
+    gCurrent->screenSize_(w, h);
+    return std::max(1, w);
+  }
+  return gCurrent->renderer_->width();
+}
+
+int RenderSystem::screenHeight() {
+  if (!gCurrent) return kDefaultHeight;
+  if (gCurrent->screenSize_) {
+    int w = kDefaultWidth, h = kDefaultHeight;
+    gCurrent->screenSize_(w, h);
+    return std::max(1, h);
+  }
+  return gCurrent->renderer_->height();
+}
+
+int RenderSystem::AddDrawPass(int order, DrawPass pass) {
+  const int id = nextPassId_++;
+  auto at = std::upper_bound(passes_.begin(), passes_.end(), order,
+                             [](int o, const Pass& p) { return o < p.order; });
+  passes_.insert(at, Pass{id, order, std::move(pass)});
+  return id;
+}
+
+void RenderSystem::RemoveDrawPass(int id) {
+  std::erase_if(passes_, [id](const Pass& p) { return p.id == id; });
+}
+
+void RenderSystem::UpdateVisibility() {
+  cameras_.assign(render_registry::Cameras().begin(), render_registry::Cameras().end());
+  std::erase_if(cameras_, [](Camera* c) { return c->isDestroyed(); });
+  frusta_.clear();
+  for (Camera* c : cameras_) frusta_.push_back(c->frustum());
+  notices_.clear();
+  for (ObjectHandle h : render_registry::PendingInvisible()) notices_.push_back({h, false});
+  render_registry::PendingInvisible().clear();
+  for (MeshRenderer* r : render_registry::Renderers()) {
+    if (r->isDestroyed()) continue;
+    const Bounds b = r->bounds();
+    const uint32_t layerBit = 1u << (r->gameObject().layer() & 31);
+    bool seen = false;
+    for (size_t i = 0; !seen && i < cameras_.size() && !b.empty(); ++i)
+      seen = (cameras_[i]->cullingMask() & layerBit) && frusta_[i].Intersects(b);
+    if (seen != r->visible_) {
+      r->visible_ = seen;
+      notices_.push_back({r->gameObject().handle(), seen});
+    }
+  }
+  // The hooks may create, enable or destroy anything: deliver from the copied list.
+  for (const Notice& n : notices_) {
+    auto* object = dynamic_cast<GameObject*>(detail::Resolve(n.object));
+    if (!object || object->isDestroyed()) continue;
+    for (size_t i = 0; i < object->components().size(); ++i) {
+      Component* c = object->components()[i].get();
+      if (c->isDestroyed()) continue;
+      if (n.visible) Guarded("OnBecameVisible", object->path(), [&] { c->OnBecameVisible(); });
+      else Guarded("OnBecameInvisible", object->path(), [&] { c->OnBecameInvisible(); });
+    }
+  }
+}
+
+void RenderSystem::EnvironmentForFrame() {
+  current_ = base_;
+  if (RenderSettings* s = RenderSettings::active()) s->ApplyTo(current_);
+  // A scene without a light keeps the base environment's sun.
+  if (Light* sun = Light::sun()) {
+    current_.lightDirection = sun->transform().forward();
+    current_.lightColor = sun->color();
+    current_.lightIntensity = sun->intensity();
+    current_.shadows = base_.shadows && sun->shadows() != LightShadows::None;
+    current_.shadowStrength = sun->shadowStrength();
+  }
+}
+
+void RenderSystem::Collect() {
+  items_.clear();
+  for (MeshRenderer* r : render_registry::Renderers()) {
+    if (r->isDestroyed()) continue;
+    const Mesh* mesh = r->drawnMesh();
+    if (!mesh || mesh->vertexCount() == 0) continue;
+    const std::vector<MaterialPtr>& materials = r->sharedMaterials();
+    if (materials.empty()) continue;
+    DrawItem item = MakeDrawItem(*mesh, materials, r->transform().localToWorldMatrix(), r->gameObject().layer());
+    item.castShadows = r->castShadows();
+    item.receiveShadows = r->receiveShadows();
+    items_.push_back(item);
+  }
+}
+
+void RenderSystem::OnEndOfFrame() {
+  if (screenSize_ && renderer_->headless()) {
+    int w = renderer_->width(), h = renderer_->height();
+    screenSize_(w, h);
+    if (auto* null = dynamic_cast<NullRenderer*>(renderer_.get())) null->Resize(w, h);
+  }
+  if (window_ && Time::vSyncCount() != appliedVSync_) {
+    window_->SetVSync(Time::vSyncCount() > 0);
+    appliedVSync_ = Time::vSyncCount();
+  }
+  UpdateVisibility();
+  EnvironmentForFrame();
+  renderer_->BeginFrame();
+  Collect();
+  // Cameras by depth; equal depths keep their enabling order.
+  cameras_.assign(render_registry::Cameras().begin(), render_registry::Cameras().end());
+  std::erase_if(cameras_, [](Camera* c) { return c->isDestroyed(); });
+  std::stable_sort(cameras_.begin(), cameras_.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+  for (Camera* c : cameras_) renderer_->RenderView(c->MakeView(), items_, current_);
+  for (size_t i = 0; i < passes_.size(); ++i) {
+    DrawPass& pass = passes_[i].draw;
+    Guarded("a 2D draw pass", "the render system", [&] { pass(renderer_->canvas()); });
+  }
+  renderer_->EndFrame();
+}
+
+}  // namespace tb
