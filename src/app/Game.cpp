@@ -9,6 +9,7 @@
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
 #include "platform/object/World.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/SystemInfo.h"
@@ -51,11 +52,15 @@ int RunGame(const Options& o) {
       return Fail2("--date " + o.date + ": expected a real date as YYYY-MM-DD");
   }
 
+  std::unique_ptr<Platform> platform;  // outlives the World: the window, the audio device
   World world;
   Result<std::unique_ptr<SceneManager>> manager = SceneManager::Create();
   if (!manager) return Fail2(manager.error());
   SceneManager& scenes = *world.AddSystem(std::move(*manager));
-  if (Result<void> installed = InstallSystems(world, o); !installed) return Fail2(installed.error());
+  Result<std::unique_ptr<Platform>> installed = InstallSystems(world, o);
+  if (!installed) return Fail2(installed.error());
+  platform = std::move(*installed);
+  const bool fixedFrames = platform->headless;
 
   std::unique_ptr<TraceWriter> trace;
   if (!o.trace.empty()) {
@@ -71,7 +76,6 @@ int RunGame(const Options& o) {
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
-  const bool fixedFrames = o.headless;
   while (!world.quitRequested()) {
     float dt = float(o.frameDt);
     if (!fixedFrames) {
@@ -79,6 +83,9 @@ int RunGame(const Options& o) {
       dt = std::chrono::duration<float>(now - last).count();
       last = now;
     }
+    const bool lastFrame = (o.frames && Time::frameCount() + 1 >= *o.frames) ||
+                           (o.seconds && Time::unscaledTime() + dt >= *o.seconds - 1e-9);
+    if (lastFrame && !o.screenshot.empty()) RenderSystem::Current()->RequestScreenshot(o.screenshot);
     world.Frame(dt);
     if (trace) trace->AfterFrame();
     if (o.frames && Time::frameCount() >= *o.frames) break;
@@ -90,7 +97,6 @@ int RunGame(const Options& o) {
   }
   if (!world.quitRequested()) world.Quit();
   log::Info("ended after {} frames, {:.2f} s of game time", Time::frameCount(), Time::timeAsDouble());
-  ShutDownSystems();
   return 0;
 }
 
