@@ -1,0 +1,7 @@
+#include "core/Camera_Rotate_Input_01_Desktop_CS.h"
+
+namespace tb {
+
+TB_DEFINE_COMPONENT(Camera_Rotate_Input_01_Desktop_CS)
+
+}  // namespace tb
