@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/LoadingScreen.h"
 #include "app/Systems.h"
 #include "app/TraceWriter.h"
 #include "platform/log/Log.h"
@@ -61,6 +62,9 @@ int RunGame(const Options& o) {
   if (!installed) return Fail2(installed.error());
   platform = std::move(*installed);
   const bool fixedFrames = platform->headless;
+
+  LoadingScreen loading;
+  loading.Attach(scenes);
 
   std::unique_ptr<TraceWriter> trace;
   if (!o.trace.empty()) {

@@ -1,0 +1,56 @@
+#include "app/LoadingScreen.h"
+
+#include <fmt/format.h>
+
+#include <cstdio>
+
+#include "platform/navigation/NavigationSystem.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/scenes/SceneManager.h"
+
+namespace tb {
+
+void LoadingScreen::Attach(SceneManager& scenes) {
+  scenes.SetProgressListener([this](float progress, std::string_view stage) { Show(progress, std::string(stage)); });
+  // The mesh is built while the scene manager reports "preparing" (between 0.5 and 1).
+  if (NavigationSystem* nav = NavigationSystem::Find()) {
+    nav->SetBuildProgress([this](float p) { Show(0.5f + 0.45f * p, "navigation mesh"); });
+  }
+}
+
+void LoadingScreen::Show(float progress, const std::string& stage) {
+  using Clock = std::chrono::steady_clock;
+  if (progress <= 0 || !loading_) {
+    loading_ = true;
+    started_ = Clock::now();
+    lastPrinted_ = -1;
+  }
+  if (progress >= 1) loading_ = false;
+  RenderSystem* render = RenderSystem::Current();
+  if (!render) return;
+  Renderer& r = render->renderer();
+  if (r.headless()) {
+    // Quick loads stay quiet; slow ones say how far they are, every tenth.
+    const double seconds = std::chrono::duration<double>(Clock::now() - started_).count();
+    if (seconds > 1.0 && progress - lastPrinted_ >= 0.1f) {
+      std::fprintf(stderr, "loading: %3d%% (%s, %.1f s)\n", int(progress * 100), stage.c_str(), seconds);
+      lastPrinted_ = progress;
+    }
+    return;
+  }
+  r.BeginFrame();
+  Canvas2D& c = r.canvas();
+  const float w = float(r.width()), h = float(r.height());
+  c.DrawRect(Rect(0, 0, w, h), Color(0.07f, 0.09f, 0.08f));
+  const float barW = w * 0.6f, barH = std::max(12.0f, h * 0.025f);
+  const Rect bar((w - barW) / 2, h * 0.4f, barW, barH);
+  c.DrawRect(bar, Color(0.2f, 0.23f, 0.21f));
+  c.DrawRect(Rect(bar.x, bar.y, barW * std::clamp(progress, 0.0f, 1.0f), barH), Color(0.55f, 0.75f, 0.35f));
+  TextStyle title{.size = std::max(20.0f, h * 0.05f), .color = Color::White(), .align = TextAlign::Center, .shadow = true};
+  c.DrawText(Rect(0, bar.yMax() + barH, w, title.size * 1.5f), "TANK BATTLE", title);
+  TextStyle label{.size = std::max(14.0f, h * 0.025f), .color = Color(0.8f, 0.85f, 0.8f), .align = TextAlign::Center};
+  c.DrawText(Rect(0, bar.y - label.size * 2.2f, w, label.size * 1.5f), fmt::format("{}  {}%", stage, int(progress * 100)), label);
+  r.EndFrame();
+}
+
+}  // namespace tb

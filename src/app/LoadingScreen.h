@@ -1,0 +1,24 @@
+#pragma once
+// Shows the progress of a scene load: a bar in the window, or progress lines on the terminal in
+// headless runs when the load takes longer than a second. The navigation mesh build is part of it.
+#include <chrono>
+#include <string>
+
+namespace tb {
+
+class SceneManager;
+
+class LoadingScreen {
+ public:
+  // Listens to the scene manager's and the navigation system's progress reports.
+  void Attach(SceneManager& scenes);
+
+ private:
+  void Show(float progress, const std::string& stage);
+
+  std::chrono::steady_clock::time_point started_;
+  float lastPrinted_ = -1;
+  bool loading_ = false;
+};
+
+}  // namespace tb
