@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -41,6 +42,8 @@ inline constexpr int kLayerCount = 32;
 using LayerMask = uint32_t;
 inline constexpr LayerMask kAllLayers = 0xffffffffu;
 inline constexpr LayerMask LayerBit(int layer) { return 1u << static_cast<unsigned>(layer); }
+// Every layer but 2, the layer rays ignore by default.
+inline constexpr LayerMask kDefaultRaycastLayers = ~LayerBit(2);
 
 enum class BodyType { Static, Kinematic, Dynamic };
 
@@ -78,6 +81,7 @@ struct BodySettings {
   int solverIterations = 6;      // the world solves with the largest value of any body
   bool canSleep = true;
   void* userData = nullptr;
+  std::string_view name;  // named in error messages (an object path); read only during the call
 };
 
 // Shapes. Dimensions are in the collider's own frame (before its scale is applied).
@@ -129,10 +133,11 @@ struct ColliderSettings {
   float friction = 0.6f;     // combined by averaging both colliders
   float restitution = 0.0f;  // combined by averaging both colliders
   void* userData = nullptr;
+  std::string_view name;  // named in error messages (an object path); read only during the call
 };
 
 // One hit of a ray.
-struct RaycastHit {
+struct RayHit {
   Vector3 point{0.0f};
   Vector3 normal{0.0f};  // unit, facing the ray
   float distance = 0;    // from the ray origin, metres
@@ -143,7 +148,7 @@ struct RaycastHit {
 
 // Contacts of one step, as data. Valid until the next Step (destroying colliders in between
 // does not change them: check PhysicsWorld::IsValid before using a handle).
-struct ContactPoint {
+struct ContactPointData {
   Vector3 point{0.0f};   // world point, midway between the two surfaces
   Vector3 normal{0.0f};  // unit, from collider b towards collider a
   float separation = 0;  // negative when penetrating
@@ -170,7 +175,7 @@ struct ContactEvents {
   std::span<const TriggerEvent> triggers;          // enters, then stays, then exits
   std::span<const CollisionEvent> collisionEnters;  // pairs touching now that did not last step
   std::span<const CollisionEvent> collisionExits;   // pairs that touched last step (no points)
-  std::span<const ContactPoint> points;
+  std::span<const ContactPointData> points;
 };
 
 // Hinge between two bodies (body b may be null: hinged to the world). Anchor and axis are given

@@ -92,6 +92,8 @@ void ReleaseSlot(std::vector<Rec>& recs, std::vector<uint32_t>& freeList, uint32
   freeList.push_back(slot);
 }
 
+std::string Context(std::string_view name) { return name.empty() ? std::string() : fmt::format(" ({})", name); }
+
 void EraseValue(std::vector<uint32_t>& v, uint32_t value) { v.erase(std::remove(v.begin(), v.end(), value), v.end()); }
 
 }  // namespace
@@ -118,7 +120,7 @@ void SteppedWorld::StepFixed(btScalar dt, int subSteps) {
 }
 
 void SteppedWorld::integrateTransforms(btScalar h) {
-  owner_->LimitVelocities(h);
+  owner_->LimitVelocities(h, true);
   btDiscreteDynamicsWorld::integrateTransforms(h);
 }
 
@@ -529,6 +531,8 @@ void PhysicsWorld::Impl::BeforeSubStep(int index, int count, btScalar h) {
     b.rb->setInterpolationWorldTransform(b.rb->getWorldTransform());
     b.rb->setWorldTransform(pose);
   }
+  // The cap holds while contacts and joints are solved too, not only when bodies move.
+  LimitVelocities(h, false);
   for (uint32_t slot : movingTriggers) {
     ColliderRec& c = colliders[slot];
     const BodyRec& b = bodies[c.body];
@@ -538,7 +542,7 @@ void PhysicsWorld::Impl::BeforeSubStep(int index, int count, btScalar h) {
   }
 }
 
-void PhysicsWorld::Impl::LimitVelocities(btScalar h) {
+void PhysicsWorld::Impl::LimitVelocities(btScalar h, bool applyDrag) {
   const auto& list = world->getNonStaticRigidBodies();
   for (int i = 0; i < list.size(); ++i) {
     btRigidBody* rb = list[i];
@@ -546,9 +550,11 @@ void PhysicsWorld::Impl::LimitVelocities(btScalar h) {
     const BodyRec& b = bodies[static_cast<size_t>(rb->getUserIndex())];
     btVector3 v = rb->getLinearVelocity();
     btVector3 w = rb->getAngularVelocity();
-    if (b.drag > 0) v *= 1 / (1 + h * b.drag);
-    if (std::isinf(b.angularDrag)) w.setZero();
-    else if (b.angularDrag > 0) w *= 1 / (1 + h * b.angularDrag);
+    if (applyDrag) {
+      if (b.drag > 0) v *= 1 / (1 + h * b.drag);
+      if (std::isinf(b.angularDrag)) w.setZero();
+      else if (b.angularDrag > 0) w *= 1 / (1 + h * b.angularDrag);
+    }
     v *= rb->getLinearFactor();
     w *= rb->getAngularFactor();
     const btScalar cap = b.maxAngularVelocity;
@@ -654,8 +660,8 @@ BodyId PhysicsWorld::CreateBody(const BodySettings& s) {
   else if (s.constraints & ~static_cast<uint32_t>(kFreezeAll)) bad = "constraints has unknown bits";
   else if (!Finite(s.velocity) || !Finite(s.angularVelocity)) bad = "velocity is not finite";
   if (bad) {
-    log::Error("PhysicsWorld::CreateBody: {} (mass {}, drag {}, angularDrag {}, maxAngularVelocity {})", bad,
-               s.mass, s.drag, s.angularDrag, s.maxAngularVelocity);
+    log::Error("PhysicsWorld::CreateBody{}: {} (mass {}, drag {}, angularDrag {}, maxAngularVelocity {})",
+               Context(s.name), bad, s.mass, s.drag, s.angularDrag, s.maxAngularVelocity);
     return {};
   }
   const uint32_t slot = TakeSlot(w.bodies, w.freeBodies);
@@ -1026,14 +1032,14 @@ ColliderId PhysicsWorld::CreateCollider(BodyId bodyId, const ColliderSettings& s
   else if (!(s.friction >= 0) || !Finite(s.friction)) bad = "friction must be >= 0";
   else if (!(s.restitution >= 0) || !Finite(s.restitution)) bad = "restitution must be >= 0";
   if (bad) {
-    log::Error("PhysicsWorld::CreateCollider: {} (layer {}, friction {}, restitution {})", bad, s.layer, s.friction,
-               s.restitution);
+    log::Error("PhysicsWorld::CreateCollider{}: {} (layer {}, friction {}, restitution {})", Context(s.name), bad,
+               s.layer, s.friction, s.restitution);
     return {};
   }
   std::string err;
   BuiltShape built = BuildShape(s.shape, s.scale, err);
   if (!built.shape) {
-    log::Error("PhysicsWorld::CreateCollider: {}", err);
+    log::Error("PhysicsWorld::CreateCollider{}: {}", Context(s.name), err);
     return {};
   }
   if (built.concave) {
@@ -1045,7 +1051,7 @@ ColliderId PhysicsWorld::CreateCollider(BodyId bodyId, const ColliderSettings& s
     bad = "the body holds a triangle mesh or height field, which must be its only solid collider";
   }
   if (bad) {
-    log::Error("PhysicsWorld::CreateCollider: {}", bad);
+    log::Error("PhysicsWorld::CreateCollider{}: {}", Context(s.name), bad);
     return {};
   }
   const uint32_t slot = TakeSlot(w.colliders, w.freeColliders);
@@ -1266,6 +1272,33 @@ void PhysicsWorld::SetHingeSpring(JointId id, float spring, float damper, float 
   c->setEquilibriumPoint(3, -targetAngleDegrees * kDegToRad);
   for (uint32_t bs : {j->a, j->b})
     if (bs != kNoSlot) w.Wake(w.bodies[bs]);
+}
+
+void PhysicsWorld::UpdateHinge(JointId id, const HingeSettings& s) {
+  Impl& w = *impl_;
+  JointRec* j = w.Joint(id, "UpdateHinge");
+  if (!j) return;
+  if (!(s.spring >= 0) || !Finite(s.spring) || !(s.damper >= 0) || !Finite(s.damper) || !Finite(s.targetAngle) ||
+      (s.useLimits && !(s.minAngle <= s.maxAngle && s.minAngle >= -180 && s.maxAngle <= 180))) {
+    log::Error("PhysicsWorld::UpdateHinge: spring and damper must be >= 0 and limits satisfy "
+               "-180 <= minAngle <= maxAngle <= 180");
+    return;
+  }
+  HingeSettings& k = j->settings;
+  k.useSpring = s.useSpring;
+  k.spring = s.spring;
+  k.damper = s.damper;
+  k.targetAngle = s.targetAngle;
+  k.useLimits = s.useLimits;
+  k.minAngle = s.minAngle;
+  k.maxAngle = s.maxAngle;
+  k.enableCollision = s.enableCollision;
+  w.BuildJoint(*j);
+  for (uint32_t bs : {j->a, j->b})
+    if (bs != kNoSlot) {
+      w.Wake(w.bodies[bs]);
+      w.MarkProxyDirty(w.bodies[bs]);
+    }
 }
 
 const ContactEvents& PhysicsWorld::contactEvents() const { return impl_->events; }

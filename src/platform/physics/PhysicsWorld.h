@@ -25,9 +25,6 @@
 
 namespace tb {
 
-// Every layer but 2, the layer rays ignore by default.
-inline constexpr LayerMask kDefaultRaycastLayers = ~LayerBit(2);
-
 class PhysicsWorld {
  public:
   explicit PhysicsWorld(const PhysicsSettings& settings = {});
@@ -131,15 +128,18 @@ class PhysicsWorld {
   // Current hinge angle in degrees, (-180, 180].
   float hingeAngle(JointId joint) const;
   void SetHingeSpring(JointId joint, float spring, float damper, float targetAngleDegrees);
+  // Takes useSpring, spring, damper, targetAngle, useLimits, minAngle, maxAngle and
+  // enableCollision from settings; the bodies, anchor and axis stay as the hinge was made.
+  void UpdateHinge(JointId joint, const HingeSettings& settings);
 
   // --- queries (triggers are never hit; only colliders on layers in mask) ---------------------
   // Closest hit within maxDistance along direction (need not be unit length).
   bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask,
-               RaycastHit& outHit);
+               RayHit& outHit);
   // Every collider struck (one hit each, its nearest), nearest first. Returns the count.
   int RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask,
-                 std::vector<RaycastHit>& outHits);
-  bool Linecast(const Vector3& start, const Vector3& end, LayerMask mask, RaycastHit& outHit);
+                 std::vector<RayHit>& outHits);
+  bool Linecast(const Vector3& start, const Vector3& end, LayerMask mask, RayHit& outHit);
   // Colliders overlapping the sphere, in handle order. Returns the count.
   int OverlapSphere(const Vector3& center, float radius, LayerMask mask, std::vector<ColliderId>& outColliders);
 

@@ -98,7 +98,7 @@ void PhysicsWorld::Impl::BuildContactEvents() {
     };
     for (size_t r = ref; r < pointRefs.size() && pointRefs[r].key == k; ++r) {
       const btManifoldPoint& p = pointRefs[r].manifold->getContactPoint(pointRefs[r].index);
-      ContactPoint cp;
+      ContactPointData cp;
       cp.point = FromBt((p.m_positionWorldOnA + p.m_positionWorldOnB) * 0.5f);
       // Bullet's normal points from the manifold's body 1 towards body 0.
       cp.normal = FromBt(pointRefs[r].flipped ? -p.m_normalWorldOnB : p.m_normalWorldOnB);

@@ -184,7 +184,8 @@ struct PhysicsWorld::Impl {
 
   // Stepping internals (called by SteppedWorld).
   void BeforeSubStep(int index, int count, btScalar h);
-  void LimitVelocities(btScalar h);
+  // Frozen axes and the angular speed cap; with applyDrag also drag.
+  void LimitVelocities(btScalar h, bool applyDrag);
 
   void BuildContactEvents();
 
@@ -224,7 +225,7 @@ struct PhysicsWorld::Impl {
   std::vector<PointRef> pointRefs;
   std::vector<TriggerEvent> triggerEvents;
   std::vector<CollisionEvent> enterEvents, exitEvents;
-  std::vector<ContactPoint> contactPoints;
+  std::vector<ContactPointData> contactPoints;
   ContactEvents events;
 
   // Scratch for queries and mass sharing.

@@ -122,9 +122,9 @@ bool RayEnds(const Vector3& origin, const Vector3& direction, float maxDistance,
   return true;
 }
 
-RaycastHit MakeHit(const PhysicsWorld::Impl& w, uint32_t slot, const btVector3& from, const btVector3& to,
+RayHit MakeHit(const PhysicsWorld::Impl& w, uint32_t slot, const btVector3& from, const btVector3& to,
                    btScalar fraction, const btVector3& normal, float length) {
-  RaycastHit hit;
+  RayHit hit;
   hit.point = FromBt(from.lerp(to, fraction));
   hit.normal = FromBt(normal);
   hit.distance = fraction * length;
@@ -137,7 +137,7 @@ RaycastHit MakeHit(const PhysicsWorld::Impl& w, uint32_t slot, const btVector3& 
 }  // namespace
 
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask,
-                           RaycastHit& outHit) {
+                           RayHit& outHit) {
   Impl& w = *impl_;
   btVector3 from, to;
   float length = 0;
@@ -151,7 +151,7 @@ bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, floa
 }
 
 int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance, LayerMask mask,
-                             std::vector<RaycastHit>& outHits) {
+                             std::vector<RayHit>& outHits) {
   Impl& w = *impl_;
   outHits.clear();
   btVector3 from, to;
@@ -169,7 +169,7 @@ int PhysicsWorld::RaycastAll(const Vector3& origin, const Vector3& direction, fl
   return static_cast<int>(outHits.size());
 }
 
-bool PhysicsWorld::Linecast(const Vector3& start, const Vector3& end, LayerMask mask, RaycastHit& outHit) {
+bool PhysicsWorld::Linecast(const Vector3& start, const Vector3& end, LayerMask mask, RayHit& outHit) {
   return Raycast(start, end - start, glm::length(end - start), mask, outHit);
 }
 

@@ -32,7 +32,7 @@ TEST(Contact, CollisionEnterCarriesPointsAndNormalsOnce) {
       ASSERT_TRUE(Involves(e, ballCollider, groundCollider));
       ++enters;
       ASSERT_GE(e.pointCount, 1u);
-      const ContactPoint& p = ev.points[e.firstPoint];
+      const ContactPointData& p = ev.points[e.firstPoint];
       // The normal points from b towards a.
       const float up = e.a == ballCollider ? 1.0f : -1.0f;
       EXPECT_NEAR(p.normal.y, up, 1e-3f);

@@ -67,7 +67,7 @@ TEST_P(ShellAgainstLayer, RayAndMovingSphereAgree) {
   const BodyId target = w.CreateBody(test::At(BodyType::Static, Vector3(5, 0, 0)));
   const ColliderId plate = w.CreateCollider(target, test::Box(Vector3(0.25f, 2, 2), layer));
 
-  RaycastHit rh;
+  RayHit rh;
   EXPECT_EQ(w.Raycast(Vector3(0.0f), Vector3(1, 0, 0), 20, w.layerMatrix().CollisionMask(12), rh), hit);
   if (hit) {
     EXPECT_EQ(rh.collider, plate);
@@ -109,7 +109,7 @@ TEST(LayerMatrix, AntiSlipRayFromInsideAHullNeverReportsAHull) {
   w.CreateCollider(hull, test::Box(Vector3(1.5f, 0.5f, 3), 11));
   const BodyId other = w.CreateBody(test::At(BodyType::Dynamic, Vector3(0, 0.3f, 0), 2000));
   w.CreateCollider(other, test::Box(Vector3(0.2f, 0.2f, 0.2f), 11));
-  RaycastHit rh;
+  RayHit rh;
   ASSERT_TRUE(w.Raycast(Vector3(0, 1, 0), Vector3(0, -1, 0), 5, kAntiSlippingLayerMask, rh));
   EXPECT_EQ(rh.body, ground);
   EXPECT_NEAR(rh.point.y, 0, 1e-3f);

@@ -35,7 +35,7 @@ TEST(Query, RayHitsEachShapeAtItsSurface) {
       {{30, -10, 0}, {0, 1, 0}, 9, {0, -1, 0}},      // sphere of radius 1
   };
   for (size_t i = 0; i < 4; ++i) {
-    RaycastHit hit;
+    RayHit hit;
     ASSERT_TRUE(w.Raycast(rays[i].origin, rays[i].direction, 50, kAllLayers, hit)) << i;
     EXPECT_EQ(hit.collider, ids[i]) << i;
     EXPECT_EQ(hit.body, b) << i;
@@ -58,7 +58,7 @@ TEST(Query, RaysNameTheChildColliderOfACompound) {
   const ColliderId cArmour = w.CreateCollider(hull, armour);
   const ColliderId cExtra = w.CreateCollider(hull, extra);
 
-  RaycastHit hit;
+  RayHit hit;
   ASSERT_TRUE(w.Raycast(Vector3(0, 5, 10), Vector3(0, 0, -1), 20, kAllLayers, hit));
   EXPECT_EQ(hit.collider, cArmour);
   EXPECT_EQ(hit.colliderUserData, &tags[1]);
@@ -70,7 +70,7 @@ TEST(Query, RaysNameTheChildColliderOfACompound) {
   ASSERT_TRUE(w.Raycast(Vector3(0, 10, 0), Vector3(0, -1, 0), 20, kAllLayers, hit));
   EXPECT_EQ(hit.collider, cExtra);
 
-  std::vector<RaycastHit> all;
+  std::vector<RayHit> all;
   ASSERT_EQ(w.RaycastAll(Vector3(0, 10, 0), Vector3(0, -1, 0), 20, kAllLayers, all), 2);
   EXPECT_EQ(all[0].collider, cExtra);
   EXPECT_EQ(all[1].collider, cBody);
@@ -83,7 +83,7 @@ TEST(Query, MovedChildColliderIsFoundWhereItWent) {
   PhysicsWorld w;
   const BodyId hull = w.CreateBody(At(BodyType::Kinematic, Vector3(0.0f)));
   const ColliderId turret = w.CreateCollider(hull, Box(Vector3(0.5f), 0, Vector3(2, 0, 0)));
-  RaycastHit hit;
+  RayHit hit;
   ASSERT_TRUE(w.Raycast(Vector3(2, 10, 0), Vector3(0, -1, 0), 20, kAllLayers, hit));
   w.SetLocalPose(turret, Vector3(-2, 0, 0), kIdentity);
   EXPECT_FALSE(w.Raycast(Vector3(2, 10, 0), Vector3(0, -1, 0), 20, kAllLayers, hit));
@@ -100,7 +100,7 @@ TEST(Query, TriggersAreNeverHit) {
   w.CreateCollider(zone, trigger);
   const BodyId wall = w.CreateBody(At(BodyType::Static, Vector3(0, 0, 20)));
   const ColliderId solid = w.CreateCollider(wall, Box(Vector3(5, 5, 1)));
-  RaycastHit hit;
+  RayHit hit;
   ASSERT_TRUE(w.Raycast(Vector3(0, 0, -20), Vector3(0, 0, 1), 100, kAllLayers, hit));
   EXPECT_EQ(hit.collider, solid);
   std::vector<ColliderId> found;
@@ -111,7 +111,7 @@ TEST(Query, LinecastStopsAtItsEnd) {
   PhysicsWorld w;
   const BodyId b = w.CreateBody(At(BodyType::Static, Vector3(0, 0, 5)));
   w.CreateCollider(b, Box(Vector3(1)));
-  RaycastHit hit;
+  RayHit hit;
   EXPECT_FALSE(w.Linecast(Vector3(0.0f), Vector3(0, 0, 3.9f), kAllLayers, hit));
   ASSERT_TRUE(w.Linecast(Vector3(0.0f), Vector3(0, 0, 4.1f), kAllLayers, hit));
   EXPECT_NEAR(hit.distance, 4, 1e-3f);
@@ -151,7 +151,7 @@ TEST_P(ThinPlate, IsFoundByTheLookAheadRay) {
   bool found = false;
   for (int i = 0; i < 20 && !found; ++i) {
     const Vector3 v = w.velocity(shell);
-    RaycastHit hit;
+    RayHit hit;
     if (w.Raycast(w.position(shell), v, glm::length(v) * w.fixedStep(), static_cast<LayerMask>(-21509), hit)) {
       EXPECT_EQ(hit.collider, plate);
       EXPECT_NEAR(hit.point.z, plateZ - 0.05f, 1e-3f);
@@ -177,7 +177,7 @@ TEST(Query, HeightFieldAndMeshAreHitAtTheirSurface) {
   ColliderSettings hf;
   hf.shape = HeightFieldShape{field};
   const ColliderId terrainCollider = w.CreateCollider(terrain, hf);
-  RaycastHit hit;
+  RayHit hit;
   ASSERT_TRUE(w.Raycast(Vector3(106, 50, 6), Vector3(0, -1, 0), 100, kAllLayers, hit));
   EXPECT_EQ(hit.collider, terrainCollider);
   EXPECT_NEAR(hit.point.y, 14, 1e-3f);
