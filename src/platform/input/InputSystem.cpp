@@ -1,0 +1,516 @@
+#include "platform/input/InputSystem.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/input/CursorState.h"
+#include "platform/input/InputState.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/input/Screen.h"
+#include "platform/log/Log.h"
+#include "platform/render/Window.h"
+#include "platform/time/Time.h"
+
+namespace tb {
+
+enum class EventKind { PointerDown, PointerMove, PointerUp, Key, MouseButton, MouseMove, GamepadButton, GamepadAxis };
+
+struct InputSystem::Event {
+  EventKind kind;
+  int id = 0;  // finger, key code, button or axis
+  bool down = false;
+  float value = 0;
+  Vector2 position{0, 0};
+};
+
+struct InputSystem::ActiveMove {
+  int finger;
+  Vector2 total;
+  Vector2 applied{0, 0};
+  double start;
+  double over;
+};
+
+// SDL's side: opened game controllers and the mapping of SDL touch fingers to finger ids.
+struct InputSystem::Sdl {
+  bool eventsReady = false;
+  bool controllersReady = false;
+  std::vector<SDL_GameController*> controllers;
+  struct Finger {
+    SDL_TouchID touch;
+    SDL_FingerID finger;
+    int id;
+  };
+  std::vector<Finger> fingers;
+  bool cursorVisible = true;
+  CursorLockMode cursorLock = CursorLockMode::None;
+
+  int FingerId(SDL_TouchID t, SDL_FingerID f, bool create) {
+    for (const Finger& x : fingers)
+      if (x.touch == t && x.finger == f) return x.id;
+    if (!create) return -1;
+    int id = 1;
+    while (std::any_of(fingers.begin(), fingers.end(), [&](const Finger& x) { return x.id == id; })) ++id;
+    fingers.push_back({t, f, id});
+    return id;
+  }
+  void ForgetFinger(int id) {
+    std::erase_if(fingers, [&](const Finger& x) { return x.id == id; });
+  }
+};
+
+namespace {
+
+detail::InputState& S() { return detail::InputStateRef(); }
+
+detail::TouchSlot* FindSlot(int fingerId) {
+  for (detail::TouchSlot& s : S().slots)
+    if (s.touch.fingerId == fingerId && s.touch.phase != TouchPhase::Ended && s.touch.phase != TouchPhase::Canceled)
+      return &s;
+  return nullptr;
+}
+
+void AddUnique(std::vector<int>& list, int code) {
+  if (std::find(list.begin(), list.end(), code) == list.end()) list.push_back(code);
+}
+void Remove(std::vector<int>& list, int code) { std::erase(list, code); }
+
+int& CountFor(std::vector<std::pair<int, int>>& list, int key) {
+  for (auto& [k, n] : list)
+    if (k == key) return n;
+  list.emplace_back(key, 0);
+  return list.back().second;
+}
+
+}  // namespace
+
+InputSystem::InputSystem(const InputSystemSettings& settings) : settings_(settings), sdl_(std::make_unique<Sdl>()) {
+  S().Reset();
+  queue_.reserve(64);
+  applying_.reserve(64);
+  if (settings_.window) Screen::SetSize(settings_.window->width(), settings_.window->height());
+  if (settings_.readWindowEvents) {
+    // Touches stay touches and the mouse stays the mouse: no synthesized copies of either.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    sdl_->eventsReady = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
+    if (!sdl_->eventsReady) log::Error("input: cannot read window events: {}", SDL_GetError());
+    sdl_->controllersReady = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    if (!sdl_->controllersReady) log::Warning("input: gamepads are not available: {}", SDL_GetError());
+  }
+  if (!settings_.bindingsAsset.empty()) {
+    Result<InputBindings> loaded = InputBindings::Load(settings_.bindingsAsset);
+    if (loaded) SetBindings(std::move(*loaded));
+    else log::Error("input: no key bindings: {}", loaded.error());
+  }
+}
+
+InputSystem::~InputSystem() {
+  for (SDL_GameController* c : sdl_->controllers) SDL_GameControllerClose(c);
+  if (sdl_->controllersReady) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (sdl_->eventsReady) SDL_QuitSubSystem(SDL_INIT_EVENTS);
+  S().Reset();
+}
+
+Result<void> InputSystem::LoadScript(const std::string& path) {
+  Result<InputScript> loaded = InputScript::Load(path);
+  if (!loaded) return Failure{loaded.error()};
+  SetScript(std::move(*loaded));
+  return {};
+}
+
+void InputSystem::SetScript(InputScript script) {
+  script_ = std::move(script);
+  nextAction_ = 0;
+  moves_.clear();
+}
+
+bool InputSystem::scriptFinished() const { return !script_ || (nextAction_ >= script_->actions.size() && moves_.empty()); }
+
+void InputSystem::SetBindings(InputBindings bindings) {
+  ReleaseEverything();
+  bindings_ = std::move(bindings);
+  PrepareBindings();
+}
+
+void InputSystem::PrepareBindings() {
+  controls_.clear();
+  keyTargets_.clear();
+  bindingHeld_.assign(bindings_.bindings.size(), 0);
+  bindingControl_.assign(bindings_.bindings.size(), -1);
+  for (size_t i = 0; i < bindings_.bindings.size(); ++i) {
+    const std::string& name = bindings_.bindings[i].control;
+    if (name.empty()) continue;
+    auto it = std::find_if(controls_.begin(), controls_.end(), [&](const Control& c) { return c.name == name; });
+    if (it == controls_.end()) {
+      controls_.push_back({name, 0});
+      it = controls_.end() - 1;
+    }
+    bindingControl_[i] = static_cast<int>(it - controls_.begin());
+  }
+  S().controlEvents.reserve(controls_.size() * 2 + 4);
+}
+
+// ---- queued input ----
+
+void InputSystem::QueuePointerDown(int fingerId, const Vector2& p) { queue_.push_back({EventKind::PointerDown, fingerId, true, 0, p}); }
+void InputSystem::QueuePointerMove(int fingerId, const Vector2& p) { queue_.push_back({EventKind::PointerMove, fingerId, false, 0, p}); }
+void InputSystem::QueuePointerUp(int fingerId) { queue_.push_back({EventKind::PointerUp, fingerId}); }
+void InputSystem::QueueKey(int keyCode, bool down) { queue_.push_back({EventKind::Key, keyCode, down}); }
+void InputSystem::QueueKey(std::string_view name, bool down) {
+  const int code = KeyCodeFromName(name);
+  if (code == KeyCode::None) {
+    log::Warning("input: \"{}\" is not a key name", name);
+    return;
+  }
+  QueueKey(code, down);
+}
+void InputSystem::QueueMouseButton(int button, bool down, const Vector2& p) {
+  queue_.push_back({EventKind::MouseButton, button, down, 0, p});
+}
+void InputSystem::QueueMouseMove(const Vector2& p) { queue_.push_back({EventKind::MouseMove, 0, false, 0, p}); }
+void InputSystem::QueueGamepadButton(int button, bool down) { queue_.push_back({EventKind::GamepadButton, button, down}); }
+void InputSystem::QueueGamepadAxis(int axis, float value) { queue_.push_back({EventKind::GamepadAxis, axis, false, value}); }
+
+// ---- the frame ----
+
+void InputSystem::OnInput() {
+  BeginFrame();
+  if (settings_.readWindowEvents && sdl_->eventsReady) {
+    SDL_Event ev;
+    const float w = float(Screen::width()), h = float(Screen::height());
+    // Window points to drawable pixels (they differ on high-density displays).
+    float sx = 1, sy = 1;
+    SDL_Window* win = settings_.window ? static_cast<SDL_Window*>(settings_.window->nativeHandle()) : nullptr;
+    if (win) {
+      int ww = 0, wh = 0;
+      SDL_GetWindowSize(win, &ww, &wh);
+      if (ww > 0 && wh > 0) sx = w / float(ww), sy = h / float(wh);
+    }
+    auto mousePixel = [&](int x, int y) { return Vector2(float(x) * sx, h - float(y) * sy); };
+    while (SDL_PollEvent(&ev)) {
+      switch (ev.type) {
+        case SDL_QUIT: World::Current().Quit(); break;
+        case SDL_WINDOWEVENT:
+          if (settings_.window && ev.window.windowID != settings_.window->id()) break;
+          if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED) {
+            if (settings_.window) {
+              settings_.window->NotifyResized();
+              Screen::SetSize(settings_.window->width(), settings_.window->height());
+            }
+          } else if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
+            World::Current().Quit();
+          } else if (ev.window.event == SDL_WINDOWEVENT_LEAVE) {
+            S().mousePresent = false;
+          } else if (ev.window.event == SDL_WINDOWEVENT_ENTER) {
+            S().mousePresent = true;
+          } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            // Keys released while another window has the focus would stay held for ever.
+            ReleaseEverything();
+          }
+          break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+          if (!ev.key.repeat) QueueKey(int(ev.key.keysym.sym), ev.type == SDL_KEYDOWN);
+          break;
+        case SDL_MOUSEMOTION:
+          if (ev.motion.which != SDL_TOUCH_MOUSEID) QueueMouseMove(mousePixel(ev.motion.x, ev.motion.y));
+          break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+          if (ev.button.which == SDL_TOUCH_MOUSEID) break;
+          const int button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1
+                             : ev.button.button == SDL_BUTTON_MIDDLE                                        ? 2
+                                                                                                            : -1;
+          if (button >= 0) QueueMouseButton(button, ev.type == SDL_MOUSEBUTTONDOWN, mousePixel(ev.button.x, ev.button.y));
+          break;
+        }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP: {
+          const Vector2 p(ev.tfinger.x * w, (1.0f - ev.tfinger.y) * h);
+          const int id = sdl_->FingerId(ev.tfinger.touchId, ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
+          if (id < 0) break;
+          if (ev.type == SDL_FINGERDOWN) QueuePointerDown(id, p);
+          else if (ev.type == SDL_FINGERMOTION) QueuePointerMove(id, p);
+          else {
+            QueuePointerMove(id, p);
+            QueuePointerUp(id);
+            sdl_->ForgetFinger(id);
+          }
+          break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+          if (sdl_->controllersReady && SDL_IsGameController(ev.cdevice.which)) {
+            if (SDL_GameController* c = SDL_GameControllerOpen(ev.cdevice.which)) {
+              sdl_->controllers.push_back(c);
+              log::Info("input: gamepad \"{}\" connected", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+            }
+          }
+          break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+          for (auto it = sdl_->controllers.begin(); it != sdl_->controllers.end(); ++it) {
+            if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == ev.cdevice.which) {
+              SDL_GameControllerClose(*it);
+              sdl_->controllers.erase(it);
+              ReleaseEverything();
+              break;
+            }
+          }
+          break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+          QueueGamepadButton(ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN);
+          break;
+        case SDL_CONTROLLERAXISMOTION:
+          QueueGamepadAxis(ev.caxis.axis, float(ev.caxis.value) / 32767.0f);
+          break;
+        default: break;
+      }
+    }
+    const detail::CursorState& cursor = detail::CursorStateRef();
+    if (cursor.visible != sdl_->cursorVisible) {
+      SDL_ShowCursor(cursor.visible ? SDL_ENABLE : SDL_DISABLE);
+      sdl_->cursorVisible = cursor.visible;
+    }
+    if (cursor.lock != sdl_->cursorLock) {
+      SDL_SetRelativeMouseMode(cursor.lock == CursorLockMode::Locked ? SDL_TRUE : SDL_FALSE);
+      if (win) SDL_SetWindowGrab(win, cursor.lock != CursorLockMode::None ? SDL_TRUE : SDL_FALSE);
+      sdl_->cursorLock = cursor.lock;
+    }
+  }
+  // Queued input first (it happened before this frame), then the script's actions that are due.
+  applying_.swap(queue_);
+  for (const Event& e : applying_) Apply(e);
+  applying_.clear();
+  PlayScript();
+  AdvanceMoves();
+  Publish();
+}
+
+void InputSystem::BeginFrame() {
+  detail::InputState& s = S();
+  std::erase_if(s.slots, [](const detail::TouchSlot& t) {
+    return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled;
+  });
+  for (detail::TouchSlot& t : s.slots) {
+    t.frameStart = t.touch.position;
+    t.touch.deltaPosition = {0, 0};
+    t.touch.phase = t.upPending ? TouchPhase::Ended : TouchPhase::Stationary;
+    t.upPending = false;
+  }
+  s.keysDown.clear();
+  s.keysUp.clear();
+  s.mouseDown = s.mouseUp = 0;
+  s.controlEvents.clear();
+}
+
+void InputSystem::Apply(const Event& e) {
+  detail::InputState& s = S();
+  switch (e.kind) {
+    case EventKind::PointerDown: PointerDown(e.id, e.position); break;
+    case EventKind::PointerMove: PointerMove(e.id, e.position); break;
+    case EventKind::PointerUp: PointerUp(e.id); break;
+    case EventKind::Key: KeyChanged(e.id, e.down); break;
+    case EventKind::MouseMove:
+      s.mousePosition = e.position;
+      s.mousePresent = true;
+      if (s.mouseHeld & 1u) PointerMove(0, e.position);
+      break;
+    case EventKind::MouseButton: {
+      if (e.id < 0 || e.id >= 32) break;
+      const uint32_t bit = 1u << e.id;
+      s.mousePosition = e.position;
+      s.mousePresent = true;
+      if (e.down == bool(s.mouseHeld & bit)) break;
+      if (e.down) {
+        s.mouseHeld |= bit;
+        s.mouseDown |= bit;
+      } else {
+        s.mouseHeld &= ~bit;
+        s.mouseUp |= bit;
+      }
+      if (e.id == 0) {
+        if (e.down) PointerDown(0, e.position);
+        else {
+          PointerMove(0, e.position);
+          PointerUp(0);
+        }
+      }
+      SourceChanged(BindingSource::MouseButton, e.id, 1, e.down);
+      break;
+    }
+    case EventKind::GamepadButton: SourceChanged(BindingSource::GamepadButton, e.id, 1, e.down); break;
+    case EventKind::GamepadAxis: {
+      const float t = bindings_.axisThreshold;
+      const int dir = e.value > t ? 1 : e.value < -t ? -1 : 0;
+      int& current = CountFor(axisState_, e.id);
+      if (dir == current) break;
+      if (current != 0) SourceChanged(BindingSource::GamepadAxis, e.id, current, false);
+      current = dir;
+      if (dir != 0) SourceChanged(BindingSource::GamepadAxis, e.id, dir, true);
+      break;
+    }
+  }
+}
+
+void InputSystem::PointerDown(int fingerId, const Vector2& p) {
+  if (FindSlot(fingerId)) {
+    log::Warning("input: finger {} is already down; a second press is ignored", fingerId);
+    return;
+  }
+  detail::TouchSlot slot;
+  slot.touch.fingerId = fingerId;
+  slot.touch.position = p;
+  slot.touch.phase = TouchPhase::Began;
+  slot.frameStart = p;
+  S().slots.push_back(slot);
+}
+
+void InputSystem::PointerMove(int fingerId, const Vector2& p) {
+  detail::TouchSlot* slot = FindSlot(fingerId);
+  if (!slot || slot->upPending) return;
+  slot->touch.position = p;
+  slot->touch.deltaPosition = p - slot->frameStart;
+  if (slot->touch.phase != TouchPhase::Began) {
+    slot->touch.phase = slot->touch.deltaPosition == Vector2(0, 0) ? TouchPhase::Stationary : TouchPhase::Moved;
+  }
+}
+
+void InputSystem::PointerUp(int fingerId) {
+  detail::TouchSlot* slot = FindSlot(fingerId);
+  if (!slot) return;
+  // A finger that touched down this frame is seen down for one frame before it lifts.
+  if (slot->touch.phase == TouchPhase::Began) slot->upPending = true;
+  else slot->touch.phase = TouchPhase::Ended;
+}
+
+void InputSystem::KeyChanged(int keyCode, bool down) {
+  if (keyCode == KeyCode::None) return;
+  detail::InputState& s = S();
+  const bool held = std::find(s.keysHeld.begin(), s.keysHeld.end(), keyCode) != s.keysHeld.end();
+  if (down == held) return;
+  if (down) {
+    s.keysHeld.push_back(keyCode);
+    AddUnique(s.keysDown, keyCode);
+  } else {
+    Remove(s.keysHeld, keyCode);
+    AddUnique(s.keysUp, keyCode);
+  }
+  SourceChanged(BindingSource::Key, keyCode, 1, down);
+}
+
+void InputSystem::SourceChanged(BindingSource source, int code, int sign, bool down) {
+  detail::InputState& s = S();
+  for (size_t i = 0; i < bindings_.bindings.size(); ++i) {
+    const InputBinding& b = bindings_.bindings[i];
+    if (b.source != source || b.code != code || (source == BindingSource::GamepadAxis && b.axisSign != sign)) continue;
+    int& held = bindingHeld_[i];
+    const bool wasHeld = held > 0;
+    held = down ? held + 1 : std::max(0, held - 1);
+    if (wasHeld == (held > 0)) continue;
+    if (bindingControl_[i] >= 0) {
+      Control& c = controls_[size_t(bindingControl_[i])];
+      const bool controlWas = c.held > 0;
+      c.held = down ? c.held + 1 : std::max(0, c.held - 1);
+      if (controlWas != (c.held > 0)) s.controlEvents.push_back({c.name, c.held > 0});
+    } else if (b.pressKey) {
+      int& n = CountFor(keyTargets_, b.pressKey);
+      const bool keyWas = n > 0;
+      n = down ? n + 1 : std::max(0, n - 1);
+      if (keyWas != (n > 0)) KeyChanged(b.pressKey, n > 0);
+    }
+  }
+}
+
+void InputSystem::ReleaseEverything() {
+  detail::InputState& s = S();
+  const std::vector<int> keys = s.keysHeld;
+  for (int k : keys) KeyChanged(k, false);
+  for (int b = 0; b < 3; ++b)
+    if (s.mouseHeld & (1u << b)) Apply({EventKind::MouseButton, b, false, 0, s.mousePosition});
+  for (auto& [axis, dir] : axisState_) {
+    if (dir != 0) SourceChanged(BindingSource::GamepadAxis, axis, dir, false);
+    dir = 0;
+  }
+  for (size_t i = 0; i < bindings_.bindings.size(); ++i) {
+    const InputBinding& b = bindings_.bindings[i];
+    if (b.source == BindingSource::GamepadButton)
+      while (bindingHeld_[i] > 0) SourceChanged(b.source, b.code, b.axisSign, false);
+  }
+}
+
+// ---- the script ----
+
+void InputSystem::PlayScript() {
+  if (!script_) return;
+  const double now = Time::unscaledTime();
+  while (nextAction_ < script_->actions.size() && script_->actions[nextAction_].at <= now + 1e-9) {
+    RunAction(script_->actions[nextAction_++]);
+  }
+}
+
+void InputSystem::RunAction(const ScriptAction& a) {
+  const std::string& file = script_->file;
+  auto where = [&](const Vector2& point, const std::string& widget) -> std::optional<Vector2> {
+    if (widget.empty()) return point;
+    if (!locator_) {
+      log::Error("{}: action {}: no user interface runs to find \"{}\"", file, a.index, widget);
+      return std::nullopt;
+    }
+    std::optional<Vector2> found = locator_(widget);
+    if (!found) log::Error("{}: action {}: no active widget is named \"{}\"", file, a.index, widget);
+    return found;
+  };
+  switch (a.verb) {
+    case ScriptVerb::Down:
+      if (auto p = where(a.point, a.widget)) PointerDown(a.finger, *p);
+      break;
+    case ScriptVerb::Tap:
+      if (auto p = where(a.point, a.widget)) {
+        PointerDown(a.finger, *p);
+        PointerUp(a.finger);
+      }
+      break;
+    case ScriptVerb::Move:
+      if (!FindSlot(a.finger)) {
+        log::Warning("{}: action {}: finger {} is not down; the move is ignored", file, a.index, a.finger);
+        break;
+      }
+      moves_.push_back({a.finger, a.point, {0, 0}, a.at, a.over});
+      break;
+    case ScriptVerb::Up:
+      if (!FindSlot(a.finger)) log::Warning("{}: action {}: finger {} is not down", file, a.index, a.finger);
+      std::erase_if(moves_, [&](const ActiveMove& m) { return m.finger == a.finger; });
+      PointerUp(a.finger);
+      break;
+    case ScriptVerb::KeyDown: KeyChanged(a.keyCode, true); break;
+    case ScriptVerb::KeyUp: KeyChanged(a.keyCode, false); break;
+    case ScriptVerb::Screenshot:
+      if (screenshot_) screenshot_(a.text);
+      else log::Error("{}: action {}: this run cannot take screenshots ({} not written)", file, a.index, a.text);
+      break;
+    case ScriptVerb::Quit: World::Current().Quit(); break;
+  }
+}
+
+void InputSystem::AdvanceMoves() {
+  const double now = Time::unscaledTime();
+  for (ActiveMove& m : moves_) {
+    const double f = m.over <= 0 ? 1.0 : std::clamp((now - m.start) / m.over, 0.0, 1.0);
+    const Vector2 target = m.total * float(f);
+    if (detail::TouchSlot* slot = FindSlot(m.finger)) PointerMove(m.finger, slot->touch.position + (target - m.applied));
+    m.applied = target;
+  }
+  std::erase_if(moves_, [&](const ActiveMove& m) { return m.over <= 0 || now - m.start >= m.over - 1e-9; });
+}
+
+void InputSystem::Publish() {
+  detail::InputState& s = S();
+  s.touches.clear();
+  for (const detail::TouchSlot& t : s.slots) s.touches.push_back(t.touch);
+}
+
+}  // namespace tb

@@ -1,0 +1,118 @@
+#pragma once
+// The input phase of the frame. Each frame, before anything else runs, it ages the touch list
+// (lifted fingers leave, the others turn stationary), forgets last frame's key-down and key-up
+// marks, then reads what happened since: window events (windowed runs: mouse as finger 0, touch
+// fingers, keys, gamepads, resizes, closing), the input script's actions that are due, and
+// events queued by hand. Keys, mouse buttons and gamepad inputs named in the bindings press and
+// release on-screen controls by name (Input::controlEvents); the UI system, which runs its input
+// phase after this one, turns those and the touches into pointer events on widgets.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/input/InputBindings.h"
+#include "platform/input/InputScript.h"
+#include "platform/json/Result.h"
+#include "platform/math/Types.h"
+#include "platform/object/World.h"
+
+namespace tb {
+
+class Window;
+
+struct InputSystemSettings {
+  // Windowed runs: pump the SDL event queue (and open gamepads) every frame.
+  bool readWindowEvents = false;
+  // The game's window: its resizes set the screen size; closing it quits.
+  Window* window = nullptr;
+  // The data asset with the bindings (assets/resources/<name>.json); empty = no bindings.
+  std::string bindingsAsset = "InputBindings";
+};
+
+class InputSystem final : public WorldSystem {
+ public:
+  explicit InputSystem(const InputSystemSettings& settings = {});
+  ~InputSystem() override;
+  InputSystem(const InputSystem&) = delete;
+  InputSystem& operator=(const InputSystem&) = delete;
+
+  void OnInput() override;
+
+  // The script to play from now on (replaces any other). Load errors name the file, the action
+  // index and the field.
+  Result<void> LoadScript(const std::string& path);
+  void SetScript(InputScript script);
+  // True once every action of the script has been played (and when there is none).
+  bool scriptFinished() const;
+
+  void SetBindings(InputBindings bindings);
+  const InputBindings& bindings() const { return bindings_; }
+
+  // Finds where a script's widget is: the centre of its rectangle in screen pixels, or nothing
+  // when no active widget has that name or path. The UI system installs one.
+  using WidgetLocator = std::function<std::optional<Vector2>(std::string_view nameOrPath)>;
+  void SetWidgetLocator(WidgetLocator locator) { locator_ = std::move(locator); }
+  // Takes the script's screenshots (the program connects the renderer); without one a
+  // screenshot action logs an error.
+  void SetScreenshotHandler(std::function<void(const std::string& path)> handler) { screenshot_ = std::move(handler); }
+
+  // Input fed by hand (tests and tools), in the order given; it takes effect in the next input
+  // phase, as window events do. Positions in pixels, y up.
+  void QueuePointerDown(int fingerId, const Vector2& position);
+  void QueuePointerMove(int fingerId, const Vector2& position);
+  void QueuePointerUp(int fingerId);
+  void QueueKey(int keyCode, bool down);
+  void QueueKey(std::string_view name, bool down);
+  // Mouse buttons 0 left (which is also finger 0), 1 right, 2 middle.
+  void QueueMouseButton(int button, bool down, const Vector2& position);
+  void QueueMouseMove(const Vector2& position);
+  void QueueGamepadButton(int button, bool down);
+  // value -1..1 (triggers 0..1).
+  void QueueGamepadAxis(int axis, float value);
+
+ private:
+  struct Event;
+  struct ActiveMove;
+  struct Sdl;
+
+  void BeginFrame();
+  void Apply(const Event& e);
+  void PlayScript();
+  void RunAction(const ScriptAction& a);
+  void AdvanceMoves();
+  void Publish();
+
+  void PointerDown(int fingerId, const Vector2& position);
+  void PointerMove(int fingerId, const Vector2& position);
+  void PointerUp(int fingerId);
+  void KeyChanged(int keyCode, bool down);
+  void SourceChanged(BindingSource source, int code, int sign, bool down);
+  void ReleaseEverything();
+  void PrepareBindings();
+
+  InputSystemSettings settings_;
+  InputBindings bindings_;
+  std::vector<int> bindingHeld_;   // per binding: how many devices hold its source
+  std::vector<int> bindingControl_;  // per binding: index into controls_, or -1
+  struct Control {
+    std::string name;
+    int held = 0;
+  };
+  std::vector<Control> controls_;
+  std::vector<std::pair<int, int>> keyTargets_;  // key code -> count of gamepad inputs holding it
+  std::vector<std::pair<int, int>> axisState_;   // axis -> current direction (-1, 0, +1)
+
+  std::vector<Event> queue_;
+  std::vector<Event> applying_;
+  std::optional<InputScript> script_;
+  size_t nextAction_ = 0;
+  std::vector<ActiveMove> moves_;
+  WidgetLocator locator_;
+  std::function<void(const std::string&)> screenshot_;
+  std::unique_ptr<Sdl> sdl_;
+};
+
+}  // namespace tb

@@ -1,0 +1,51 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+
+#include "platform/object/GameObject.h"
+
+namespace tb {
+
+TB_DEFINE_COMPONENT(Canvas)
+
+namespace {
+std::vector<Canvas*>& Enabled() {
+  static std::vector<Canvas*> list;
+  return list;
+}
+long long gEnableSerial = 0;
+}  // namespace
+
+const std::vector<Canvas*>& Canvas::enabledCanvases() { return Enabled(); }
+
+void Canvas::OnEnable() {
+  enableSerial_ = ++gEnableSerial;
+  Enabled().push_back(this);
+}
+
+void Canvas::OnDisable() { std::erase(Enabled(), this); }
+
+Canvas* Canvas::rootCanvas() const {
+  const Canvas* root = this;
+  for (Transform* t = transform().parent(); t; t = t->parent())
+    if (auto* c = t->gameObject().GetComponent<Canvas>()) root = c;
+  return const_cast<Canvas*>(root);
+}
+
+float Canvas::scaleFactor() const {
+  const Canvas* root = rootCanvas();
+  return root == this ? scaleFactor_ : root->scaleFactor();
+}
+
+void Canvas::SetScaleFactor(float factor) { scaleFactor_ = factor > 0 ? factor : 1; }
+
+void Canvas::VisitFields(FieldVisitor& v) {
+  v.Field("renderMode", renderMode_);
+  v.Field("sortingOrder", sortingOrder_);
+  v.Field("scaleFactor", scaleFactor_);
+  v.Field("planeDistance", planeDistance_);
+  v.Field("raycast", raycast_);
+  if (!(scaleFactor_ > 0)) scaleFactor_ = 1;
+}
+
+}  // namespace tb
