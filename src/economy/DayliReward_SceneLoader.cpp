@@ -1,0 +1,45 @@
+#include "economy/DayliReward_SceneLoader.h"
+
+#include "economy/Utility.h"
+#include "platform/log/Log.h"
+#include "platform/log/Trace.h"
+#include "platform/scenes/SceneManager.h"
+
+namespace tb {
+
+TB_DEFINE_COMPONENT(DayliReward_SceneLoader, .messages = {TB_MESSAGE(DayliReward_SceneLoader, LoadScene)})
+
+void DayliReward_SceneLoader::VisitFields(FieldVisitor& v) { v.Field("BuildIndexScene", BuildIndexScene); }
+
+void DayliReward_SceneLoader::Start() {
+  button = GetComponent<Button>();
+  if (Button* b = button.get())
+    clickListener_ = b->onClick.AddListener([self = Ref<DayliReward_SceneLoader>(this)] {
+      if (self) self->LoadScene();
+    });
+}
+
+void DayliReward_SceneLoader::OnDestroy() {
+  if (Button* b = button.get(); b && clickListener_) b->onClick.RemoveListener(clickListener_);
+}
+
+void DayliReward_SceneLoader::LoadScene() {
+  const bool ticket = Utility::GetUnlockScene(BuildIndexScene);
+  log::Info("{}", ticket ? "True" : "False");
+  if (!ticket) return;
+  SceneManager* scenes = SceneManager::Instance();
+  if (!scenes) {
+    log::Error("DayliReward_SceneLoader on {}: no scene manager; the ticket is kept", gameObject().path());
+    return;
+  }
+  if (scenes->NameAt(BuildIndexScene).empty()) {
+    log::Error("DayliReward_SceneLoader on {}: BuildIndexScene {} is not in the scene index; the ticket is kept",
+               gameObject().path(), BuildIndexScene);
+    return;
+  }
+  Utility::SetLockScene(BuildIndexScene);
+  trace::Emit("purchase", {{"kind", std::string("ticket")}, {"scene", BuildIndexScene}});
+  scenes->LoadScene(BuildIndexScene);
+}
+
+}  // namespace tb

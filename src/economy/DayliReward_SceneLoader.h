@@ -1,0 +1,28 @@
+#pragma once
+// The bonus-scene button: opens the scene of BuildIndexScene only while a ticket for it is held,
+// and uses the ticket up. Without a ticket a press does nothing beyond its log line.
+#include "platform/object/Component.h"
+#include "platform/ui/Button.h"
+
+namespace tb {
+
+class DayliReward_SceneLoader : public Component {
+  TB_COMPONENT(DayliReward_SceneLoader, Component)
+ public:
+  // Per-scene value.
+  int BuildIndexScene = 1;
+  // Run-time state: the button on the same object.
+  Ref<Button> button;
+
+  void Start() override;
+  void OnDestroy() override;
+  void VisitFields(FieldVisitor& v) override;
+
+  // The press: logs whether a ticket is held; with one, removes it and loads the scene.
+  void LoadScene();
+
+ private:
+  int clickListener_ = 0;
+};
+
+}  // namespace tb

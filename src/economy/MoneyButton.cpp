@@ -1,0 +1,69 @@
+#include "economy/MoneyButton.h"
+
+#include <string>
+
+#include "economy/MoneySystem.h"
+#include "platform/log/Log.h"
+#include "platform/log/Trace.h"
+#include "platform/storage/KeyValueStore.h"
+
+namespace tb {
+
+TB_DEFINE_COMPONENT(MoneyButton, .messages = {TB_MESSAGE(MoneyButton, OnBtnClick), TB_MESSAGE(MoneyButton, InitButton)})
+
+void MoneyButton::VisitFields(FieldVisitor& v) { v.Field("moneyAmount", moneyAmount); }
+
+int MoneyButton::m_IsActiv() const {
+  return KeyValueStore::Instance().GetInt(IS_ACTIVATE_BUTTON + std::to_string(moneyAmount), 0);
+}
+
+void MoneyButton::SetM_IsActiv(int value) {
+  KeyValueStore::Instance().SetInt(IS_ACTIVATE_BUTTON + std::to_string(moneyAmount), value);
+}
+
+void MoneyButton::SetIsActiv(bool value) {
+  if (value) SetM_IsActiv(1);
+}
+
+void MoneyButton::Start() { InitButton(); }
+
+void MoneyButton::OnDestroy() {
+  if (MoneySystem* wallet = MoneySystem::Instance()) wallet->MoneyChanged.UnsubscribeAll(*this);
+  if (Button* button = btn.get(); button && haveListner) button->onClick.RemoveListener(clickListener_);
+}
+
+void MoneyButton::InitButton() {
+  btn = GetComponent<Button>();
+  MoneySystem* wallet = MoneySystem::Instance();
+  if (!wallet) return;
+  wallet->MoneyChanged.Subscribe(*this, [this](int money) { OnMoneyChanged(money); });
+  OnMoneyChanged(wallet->CurrentMoney());
+  if (!haveListner) {
+    if (Button* button = btn.get())
+      clickListener_ = button->onClick.AddListener([self = Ref<MoneyButton>(this)] {
+        if (self) self->OnBtnClick();
+      });
+    haveListner = true;
+  }
+}
+
+void MoneyButton::OnMoneyChanged(int money) {
+  if (m_IsActiv() != 0) return;
+  if (Button* button = btn.get()) button->SetInteractable(money >= moneyAmount);
+}
+
+void MoneyButton::OnBtnClick() {
+  if (m_IsActiv() != 0) {
+    log::Info("ЖМАК за {}!", moneyAmount);
+    return;
+  }
+  // The flag goes first: the button is pressable only while the balance covers the price.
+  SetM_IsActiv(1);
+  if (MoneySystem* wallet = MoneySystem::Instance(); wallet && wallet->CurrentMoney() >= moneyAmount) {
+    wallet->SpendMoney(moneyAmount);
+    trace::Emit("purchase", {{"price", moneyAmount}, {"kind", std::string("once")}});
+  }
+  log::Info("Купленно за {}!", moneyAmount);
+}
+
+}  // namespace tb

@@ -1,0 +1,94 @@
+#include "economy/MoneyRewardButton.h"
+
+#include "economy/MoneySystem.h"
+#include "platform/log/Trace.h"
+#include "platform/storage/KeyValueStore.h"
+
+namespace tb {
+
+TB_DEFINE_COMPONENT(MoneyRewardButton, .messages = {TB_MESSAGE(MoneyRewardButton, OnClick)},
+                    .routines = {TB_ROUTINE(MoneyRewardButton, RestoreText)})
+
+void MoneyRewardButton::VisitFields(FieldVisitor& v) {
+  v.Field("buttonID", buttonID);
+  v.Field("singleRewardText", singleRewardText);
+  v.Field("buttonText", buttonText);
+  v.Field("changeText", changeText);
+  v.Field("restoreTime", restoreTime);
+  v.Field("moneyRewardAmount", moneyRewardAmount);
+  v.Field("buttonType", buttonType);
+}
+
+void MoneyRewardButton::Awake() {
+  _button = GetComponent<Button>();
+  if (Button* button = _button.get())
+    clickListener_ = button->onClick.AddListener([self = Ref<MoneyRewardButton>(this)] {
+      if (self) self->OnClick();
+    });
+  if (Text* label = buttonText.get()) _oldText = label->text();
+}
+
+void MoneyRewardButton::OnDestroy() {
+  if (Button* button = _button.get()) button->onClick.RemoveListener(clickListener_);
+}
+
+void MoneyRewardButton::OnEnable() {
+  LoadState();
+  if (changeText) {
+    _oldText = std::to_string(moneyRewardAmount);
+    SetLabel(_oldText);
+  }
+}
+
+void MoneyRewardButton::LoadState() {
+  if (buttonType == RewardButtonType::OneUseInGame)
+    _canGetReward = KeyValueStore::Instance().GetInt(buttonID + stateKey, 1) > 0;
+  else
+    _canGetReward = true;
+}
+
+void MoneyRewardButton::SaveState() { KeyValueStore::Instance().SetInt(buttonID + stateKey, _canGetReward ? 1 : -1); }
+
+void MoneyRewardButton::SetLabel(const std::string& text) {
+  if (Text* label = buttonText.get()) label->SetText(text);
+}
+
+void MoneyRewardButton::Pay() {
+  if (MoneySystem* wallet = MoneySystem::Instance()) {
+    wallet->AddMoney(moneyRewardAmount);
+    trace::Emit("reward", {{"source", std::string("button")}, {"amount", moneyRewardAmount}, {"button", buttonID}});
+  }
+}
+
+void MoneyRewardButton::OnClick() {
+  switch (buttonType) {
+    case RewardButtonType::OneUseInGame:
+      if (!_canGetReward) return;
+      Pay();
+      _canGetReward = false;
+      SetLabel(singleRewardText);
+      SaveState();
+      break;
+    case RewardButtonType::MultipleUse:
+      Pay();
+      SetLabel(singleRewardText);
+      StopAllRoutines();
+      StartRoutine(RestoreText());
+      break;
+    case RewardButtonType::SingleUse:
+      if (!_canGetReward) return;
+      Pay();
+      _canGetReward = false;
+      SetLabel(singleRewardText);
+      break;
+    case RewardButtonType::None:
+      break;
+  }
+}
+
+Routine MoneyRewardButton::RestoreText() {
+  co_await WaitForSeconds(restoreTime);
+  SetLabel(_oldText);
+}
+
+}  // namespace tb
