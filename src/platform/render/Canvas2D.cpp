@@ -240,10 +240,10 @@ Vector2 Canvas2D::MeasureText(std::string_view text, const TextStyle& style, flo
   return font.Measure(text, style.size, maxWidth, style.lineSpacing);
 }
 
-void Canvas2D::DrawTextLines(const Rect& rect, std::string_view text, const TextStyle& style, const Color& color,
-                             const Vector2& offset, bool atBaseline) {
+void Canvas2D::LayoutText(const Rect& rect, std::string_view text, const TextStyle& style, bool atBaseline) {
+  placed_.clear();
   const Font& font = style.font ? *style.font : *Font::Default();
-  if (!font.valid() || color.a <= 0 || style.size <= 0) return;
+  if (!font.valid() || style.size <= 0) return;
   const float maxWidth = style.wrap && !atBaseline ? rect.width : 0;
   const float lineHeight = font.LineHeight(style.size) * style.lineSpacing;
   const float ascent = font.Ascent(style.size);
@@ -263,14 +263,11 @@ void Canvas2D::DrawTextLines(const Rect& rect, std::string_view text, const Text
   GlyphAtlas& atlas = font.Atlas(static_cast<int>(std::lround(style.size)));
   const float k = style.size / atlas.pixelSize();
   const bool snap = matrix_ < 0 && transform_.x == Vector2(1, 0) && transform_.y == Vector2(0, 1);
-  const uint32_t col = PackColor(color);
   font.ForEachLine(text, style.size, maxWidth, [&](std::string_view line, float width) {
     float x = rect.x;
     if (!atBaseline && style.align == TextAlign::Center) x = rect.x + (rect.width - width) * 0.5f;
     if (!atBaseline && style.align == TextAlign::Right) x = rect.xMax() - width;
-    x += offset.x;
-    float y = baseline + offset.y;
-    if (snap) y = std::round(y);
+    const float y = snap ? std::round(baseline) : baseline;
     char32_t prev = 0;
     for (size_t pos = 0; pos < line.size();) {
       const char32_t cp = DecodeUtf8(line, pos);
@@ -282,13 +279,9 @@ void Canvas2D::DrawTextLines(const Rect& rect, std::string_view text, const Text
         const float tw = float(tex->width()), th = float(tex->height());
         float x0 = x + g->left * k;
         if (snap) x0 = std::round(x0);
-        const float y1 = y + g->top * k, x1 = x0 + g->width * k, y0 = y1 - g->height * k;
-        const float u0 = g->x / tw, u1 = (g->x + g->width) / tw, v0 = g->y / th, v1 = (g->y + g->height) / th;
-        Use(tex);
-        const uint32_t a = Vertex({x0, y0}, {u0, v0}, col), b = Vertex({x0, y1}, {u0, v1}, col);
-        const uint32_t c = Vertex({x1, y1}, {u1, v1}, col), d = Vertex({x1, y0}, {u1, v0}, col);
-        Triangle(a, b, c);
-        Triangle(a, c, d);
+        const float y1 = y + g->top * k;
+        placed_.push_back({{x0, y1 - g->height * k}, {x0 + g->width * k, y1}, {g->x / tw, g->y / th},
+                           {(g->x + g->width) / tw, (g->y + g->height) / th}, tex});
       }
       x += font.Advance(cp, style.size);
     }
@@ -296,26 +289,39 @@ void Canvas2D::DrawTextLines(const Rect& rect, std::string_view text, const Text
   });
 }
 
-void Canvas2D::DrawText(const Rect& rect, std::string_view text, const TextStyle& style) {
-  if (!clipStack_.empty() && (clipStack_.back().width <= 0 || clipStack_.back().height <= 0)) return;
-  if (style.shadow) DrawTextLines(rect, text, style, style.shadowColor, style.shadowOffset, false);
+void Canvas2D::EmitText(const Vector2& offset, const Color& color) {
+  if (color.a <= 0) return;
+  const uint32_t col = PackColor(color);
+  for (const PlacedGlyph& g : placed_) {
+    Use(g.texture);
+    const Vector2 p0 = g.p0 + offset, p1 = g.p1 + offset;
+    const uint32_t a = Vertex(p0, g.uv0, col), b = Vertex({p0.x, p1.y}, {g.uv0.x, g.uv1.y}, col);
+    const uint32_t c = Vertex(p1, g.uv1, col), d = Vertex({p1.x, p0.y}, {g.uv1.x, g.uv0.y}, col);
+    Triangle(a, b, c);
+    Triangle(a, c, d);
+  }
+}
+
+void Canvas2D::EmitStyled(const TextStyle& style) {
+  if (style.shadow) EmitText(style.shadowOffset, style.shadowColor);
   if (style.outline) {
     const float w = style.outlineWidth, d = w * 0.7071f;
     const Vector2 offsets[8] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
-    for (const Vector2& o : offsets) DrawTextLines(rect, text, style, style.outlineColor, o, false);
+    for (const Vector2& o : offsets) EmitText(o, style.outlineColor);
   }
-  DrawTextLines(rect, text, style, style.color, {0, 0}, false);
+  EmitText({0, 0}, style.color);
+}
+
+void Canvas2D::DrawText(const Rect& rect, std::string_view text, const TextStyle& style) {
+  if (!clipStack_.empty() && (clipStack_.back().width <= 0 || clipStack_.back().height <= 0)) return;
+  LayoutText(rect, text, style, false);
+  EmitStyled(style);
 }
 
 void Canvas2D::DrawTextAt(const Vector2& baseline, std::string_view text, const TextStyle& style) {
-  const Rect at{baseline.x, baseline.y, 0, 0};
-  if (style.shadow) DrawTextLines(at, text, style, style.shadowColor, style.shadowOffset, true);
-  if (style.outline) {
-    const float w = style.outlineWidth, d = w * 0.7071f;
-    const Vector2 offsets[8] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
-    for (const Vector2& o : offsets) DrawTextLines(at, text, style, style.outlineColor, o, true);
-  }
-  DrawTextLines(at, text, style, style.color, {0, 0}, true);
+  if (!clipStack_.empty() && (clipStack_.back().width <= 0 || clipStack_.back().height <= 0)) return;
+  LayoutText({baseline.x, baseline.y, 0, 0}, text, style, true);
+  EmitStyled(style);
 }
 
 }  // namespace tb

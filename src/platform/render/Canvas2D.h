@@ -141,8 +141,15 @@ class Canvas2D {
   void Use(const Texture* texture);
   uint32_t Vertex(const Vector2& p, const Vector2& uv, uint32_t color);
   void Triangle(uint32_t a, uint32_t b, uint32_t c);
-  void DrawTextLines(const Rect& rect, std::string_view utf8, const TextStyle& style, const Color& color,
-                     const Vector2& offset, bool atBaseline);
+  // Text is laid out once into placed_, then emitted once per copy (shadow, outline, face).
+  void LayoutText(const Rect& rect, std::string_view utf8, const TextStyle& style, bool atBaseline);
+  void EmitText(const Vector2& offset, const Color& color);
+  void EmitStyled(const TextStyle& style);
+  struct PlacedGlyph {
+    Vector2 p0, p1, uv0, uv1;
+    const Texture* texture;
+  };
+  std::vector<PlacedGlyph> placed_;
 
   int width_ = 0, height_ = 0;
   std::vector<CanvasVertex> vertices_;

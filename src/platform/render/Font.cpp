@@ -33,6 +33,17 @@ struct Font::Impl {
   std::vector<int> glyphOfCodePoint;    // below kCachedCodePoints
   std::vector<int> advanceOfGlyph;      // font units
   int numGlyphs = 0;
+  // Kerning lookups walk the font's tables; a direct-mapped cache of recent pairs keeps text
+  // layout cheap without allocating.
+  struct KernEntry {
+    int left = -1, right = -1, units = 0;
+  };
+  mutable std::vector<KernEntry> kernCache = std::vector<KernEntry>(4096);
+  int Kern(int left, int right) const {
+    KernEntry& e = kernCache[(unsigned(left) * 2654435761u ^ unsigned(right) * 40503u) & 4095u];
+    if (e.left != left || e.right != right) e = {left, right, stbtt_GetGlyphKernAdvance(&info, left, right)};
+    return e.units;
+  }
 };
 
 Font::Font(std::string name, std::unique_ptr<Impl> impl) : name_(std::move(name)), impl_(std::move(impl)) {}
@@ -103,7 +114,7 @@ float Font::Advance(char32_t cp, float px) const {
 
 float Font::Kerning(char32_t a, char32_t b, float px) const {
   if (!impl_->ok) return 0;
-  return stbtt_GetGlyphKernAdvance(&impl_->info, GlyphIndex(a), GlyphIndex(b)) * Scale(px);
+  return impl_->Kern(GlyphIndex(a), GlyphIndex(b)) * Scale(px);
 }
 
 float Font::MeasureLine(std::string_view text, float px) const {
@@ -112,7 +123,7 @@ float Font::MeasureLine(std::string_view text, float px) const {
   int units = 0, prev = -1;
   for (size_t pos = 0; pos < text.size();) {
     const int g = GlyphIndex(DecodeUtf8(text, pos));
-    if (prev >= 0) units += stbtt_GetGlyphKernAdvance(&impl_->info, prev, g);
+    if (prev >= 0) units += impl_->Kern(prev, g);
     units += impl_->advanceOfGlyph[g];
     prev = g;
   }
@@ -144,7 +155,7 @@ void Font::ForEachLineImpl(std::string_view text, float px, float maxWidth, Line
           const char32_t cp = DecodeUtf8(para, pos);
           const int g = GlyphIndex(cp);
           float w = impl_->advanceOfGlyph[g] * s;
-          if (prev >= 0) w += stbtt_GetGlyphKernAdvance(&impl_->info, prev, g) * s;
+          if (prev >= 0) w += impl_->Kern(prev, g) * s;
           if (cp != ' ' && width + w > maxWidth && at > start) {
             cut = lastBreak != std::string_view::npos ? lastBreak : at;
             break;

@@ -25,8 +25,6 @@ layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 aModel;
 layout(location = 8) in mat3 aNormalMatrix;
 uniform mat4 uViewProj;
-uniform mat4 uShadowMatrix;
-uniform float uShadowNormalOffset;
 uniform vec4 uMainST;
 uniform vec4 uDetailST;
 out vec3 vWorldPos;
@@ -34,17 +32,15 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec2 vDetailUv;
 out vec4 vColor;
-out vec3 vShadowPos;
+// The software rasterizer runs vertex shaders on one thread and fragment shaders on all of
+// them: per-vertex work stays minimal, the shadow lookup position is found per fragment.
 void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
-  vNormal = normalize(aNormalMatrix * aNormal);
+  vNormal = aNormalMatrix * aNormal;
   vUv = aUv * uMainST.xy + uMainST.zw;
   vDetailUv = aUv * uDetailST.xy + uDetailST.zw;
   vColor = aColor;
-  // Sampling the shadow map a little off the surface keeps lit faces free of self-shadowing.
-  vec4 s = uShadowMatrix * vec4(world.xyz + vNormal * uShadowNormalOffset, 1.0);
-  vShadowPos = s.xyz / s.w;
   gl_Position = uViewProj * world;
 }
 )";
@@ -55,7 +51,8 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec2 vDetailUv;
 in vec4 vColor;
-in vec3 vShadowPos;
+uniform mat4 uShadowMatrix;
+uniform float uShadowNormalOffset;
 uniform sampler2D uMainTex;
 uniform sampler2D uDetailTex;
 uniform sampler2DShadow uShadowMap;
@@ -77,12 +74,17 @@ uniform float uShadowStrength;
 uniform float uShadowTexel;
 out vec4 fragColor;
 
-vec3 ToLinear(vec3 c) { return pow(max(c, vec3(0.0)), vec3(2.2)); }
-vec3 ToDisplay(vec3 c) { return pow(max(c, vec3(0.0)), vec3(1.0 / 2.2)); }
+// Display encoding approximated by gamma 2 (a square and a square root): close to sRGB and far
+// cheaper than pow on a software rasterizer.
+vec3 ToLinear(vec3 c) { return c * c; }
+vec3 ToDisplay(vec3 c) { return sqrt(max(c, vec3(0.0))); }
 
-float Lit() {
-  vec3 p = vShadowPos;
-  if (uShadowed == 0 || p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+float Lit(vec3 n) {
+  if (uShadowed == 0) return 1.0;
+  // Sampling the shadow map a little off the surface keeps lit faces free of self-shadowing.
+  vec4 sp = uShadowMatrix * vec4(vWorldPos + n * uShadowNormalOffset, 1.0);
+  vec3 p = sp.xyz / sp.w;
+  if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
   float t = uShadowTexel;
   float s = texture(uShadowMap, p) * 2.0;
   s += texture(uShadowMap, p + vec3(-t, -t, 0.0));
@@ -106,7 +108,7 @@ void main() {
     vec3 n = normalize(vNormal);
     if (uDoubleSided != 0 && !gl_FrontFacing) n = -n;
     float ndl = max(dot(n, uToLight), 0.0);
-    float direct = ndl * mix(1.0, Lit(), uShadowStrength);
+    float direct = ndl > 0.0 ? ndl * mix(1.0, Lit(n), uShadowStrength) : 0.0;
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     vec3 v = normalize(uCameraPos - vWorldPos);
     vec3 h = normalize(uToLight + v);
@@ -262,10 +264,8 @@ GLuint Link(const char* vs, const char* fs, const char* name, std::string& error
   return p;
 }
 
-Vector3 ToLinear(const Color& c, float k = 1) {
-  return Vector3(std::pow(std::max(c.r, 0.0f), 2.2f), std::pow(std::max(c.g, 0.0f), 2.2f),
-                 std::pow(std::max(c.b, 0.0f), 2.2f)) * k;
-}
+// As the shaders decode display colours (gamma 2).
+Vector3 ToLinear(const Color& c, float k = 1) { return Vector3(c.r * c.r, c.g * c.g, c.b * c.b) * k; }
 
 }  // namespace
 

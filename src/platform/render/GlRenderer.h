@@ -1,7 +1,7 @@
 #pragma once
 // The windowed renderer over OpenGL 3.3 core. Lit, textured meshes with a directional light,
 // a shadow map (filtered, 5 taps), hemispheric ambient light, exponential fog and a gradient
-// sky; lighting in linear space, output encoded for display. Equal mesh + material draws are
+// sky; lighting in linear space (display values decoded with gamma 2), output encoded again. Equal mesh + material draws are
 // instanced. Uses the window's context on the thread that made it.
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
@@ -13,7 +13,8 @@ namespace tb {
 
 struct GlRendererSettings {
   int shadowMapSize = 2048;  // texels per side
-  int anisotropy = 4;        // texture filtering at grazing angles; 1 = off
+  // Texture filtering at grazing angles; 1 = off. Software rasterizers pay dearly for it.
+  int anisotropy = 1;
 };
 
 class GlRenderer final : public Renderer {

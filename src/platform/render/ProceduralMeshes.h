@@ -49,8 +49,8 @@ struct WheelMeshSettings {
   float hubRadius = 0.12f;
   float rimDepth = 0.05f;   // how far the rim face sits inside the tyre's side
   float hubHeight = 0.04f;  // how far the hub stands out of the rim face
-  int bolts = 6;            // bolt heads around the hub on each side, 0 for none
-  int segments = 32;        // [Limit: >= 6]
+  int bolts = 0;            // bolt heads around the hub on each side (each costs 24 triangles)
+  int segments = 16;        // around the axle [Limit: >= 6]
   Axis axis = Axis::Y;      // the axle
 };
 // Sub-mesh 0: the tyre (tread and side walls); sub-mesh 1: rim, hub and bolts.

@@ -111,7 +111,7 @@ const MeshCase kCases[] = {
     {"sphere", [] { return MakeSphere({.radius = 2}); }, 1, {{-2, -2, -2}, {2, 2, 2}}, true, true},
     {"quad", [] { return MakeQuad(2, 1); }, 1, {{-1, -0.5f, 0}, {1, 0.5f, 0}}, false, false},
     {"plane", [] { return MakePlane(10, 4); }, 1, {{-5, 0, -5}, {5, 0, 5}}, false, false},
-    {"wheel", [] { return MakeWheel(); }, 2, {{-0.5f, -0.15f, -0.5f}, {0.5f, 0.15f, 0.5f}}, true, false},
+    {"wheel", [] { return MakeWheel({.bolts = 6}); }, 2, {{-0.5f, -0.15f, -0.5f}, {0.5f, 0.15f, 0.5f}}, true, false},
     {"wheel on x", [] { return MakeWheel({.radius = 0.4f, .width = 0.2f, .rimRadius = 0.25f, .axis = Axis::X}); }, 2,
      {{-0.1f, -0.4f, -0.4f}, {0.1f, 0.4f, 0.4f}}, true, false},
     {"roof", [] { return MakeRoof({.width = 6, .depth = 8, .height = 2, .overhang = 0}); }, 2,

@@ -317,5 +317,28 @@ TEST_F(WindowedRender, WorldWithCamerasLightAndRenderers) {
   EXPECT_EQ(system.renderer().lastFrameStats().views, 2);
 }
 
+TEST_F(WindowedRender, ResizeAndFullscreen) {
+  int told = 0, toldW = 0;
+  window_->AddResizeListener([&](int w, int) { ++told, toldW = w; });
+  window_->SetSize(200, 150);
+  EXPECT_EQ(window_->width(), 200);
+  EXPECT_EQ(window_->height(), 150);
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(toldW, 200);
+  // The renderer follows: the next frame's canvas and views use the new size.
+  renderer_->BeginFrame();
+  EXPECT_EQ(renderer_->canvas().width(), 200);
+  Picture p;
+  ASSERT_TRUE(renderer_->ReadPixels(p.rgba, p.w, p.h));
+  renderer_->EndFrame();
+  EXPECT_EQ(p.w, 200);
+  window_->SetFullscreen(true);
+  EXPECT_TRUE(window_->fullscreen());
+  EXPECT_GE(window_->width(), 200);
+  window_->SetFullscreen(false);
+  EXPECT_FALSE(window_->fullscreen());
+  EXPECT_NE(window_->id(), 0u);
+}
+
 }  // namespace
 }  // namespace tb
