@@ -10,6 +10,7 @@
 #include "platform/object/World.h"
 #include "platform/scenes/Prefabs.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Canvas.h"
 
 namespace tb {
 
@@ -88,8 +89,8 @@ void Game_Controller_CS::Switch_Cursor(bool isVisible) {
 
 void Game_Controller_CS::ShowPauseCanvases(bool show) {
   for (size_t i = 0; i < pauseCanvases.size(); ++i) {
-    if (GameObject* canvas = pauseCanvases[i].get())
-      canvas->SetActive(show);
+    if (Canvas* canvas = pauseCanvases[i].get())
+      canvas->SetEnabled(show);
     else
       log::Error("{}: Game_Controller_CS.pauseCanvases[{}] is empty", gameObject().path(), i);
   }

@@ -10,14 +10,15 @@
 
 namespace tb {
 
+class Canvas;
 class ID_Control_CS;
 
 class Game_Controller_CS : public Component {
   TB_COMPONENT(Game_Controller_CS, Component)
  public:
   // Per-scene values.
-  std::vector<Ref<GameObject>> pauseCanvases;  // the pause screens: shown exactly while paused
-  Prefab touchControlsPrefab;                  // the on-screen touch controls, created once at creation if set
+  std::vector<Ref<Canvas>> pauseCanvases;  // the pause screens: shown exactly while paused
+  Prefab touchControlsPrefab;              // the on-screen touch controls, created once at creation if set
   std::vector<Ref<GameObject>> uselessObjectsOnMobiles;  // removed at creation
   bool allowPause = true;  // the pause button is honoured (the battle flow clears and sets it)
 
