@@ -1,5 +1,6 @@
 #pragma once
-// A trigger zone that loads the scene SceneName when an object tagged "Player" enters it.
+// A trigger zone that loads the scene SceneName when an object tagged "Player" enters it (see
+// ContactTag.h for which object that is).
 #include <string>
 
 #include "platform/object/Component.h"
