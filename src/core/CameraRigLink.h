@@ -1,10 +1,7 @@
 #pragma once
 // What the battle core asks of the scene's camera rig. Camera_Manager_CS (cameras) derives from
-// this next to Component and calls Publish(*this) when it is created, where it sets its own
-// instance; the tank hub and the game controller reach the rig through here, so the core does
-// not link against the cameras subsystem.
-#include <type_traits>
-
+// this next to Component; the tank hub and the game controller find the live rig by its class
+// name and reach it through here, so the core does not link against the cameras subsystem.
 #include "platform/object/Component.h"
 
 namespace tb {
@@ -14,22 +11,15 @@ class CameraRigLink {
   // Follow target (a hull) from now on, offset metres above it; resets the rig's rotation.
   virtual void Set_Follow_Target(Transform* target, float offset) = 0;
 
-  // Makes rig the scene's rig (the last one published wins). rig must derive from CameraRigLink.
-  template <class T>
-  static void Publish(T& rig) {
-    static_assert(std::is_base_of_v<Component, T> && std::is_base_of_v<CameraRigLink, T>);
-    PublishRig(rig, rig);
-  }
-  // The rig's component (its object is the rig's root), or null when none is alive.
+  // The rig of the running scene (Camera_Manager_CS.instance): the Camera_Manager_CS on an
+  // active object, whose object is the rig's root; null when the scene has none.
   static Component* Rig();
-  // Its follow operation, or null when no rig is alive.
+  // Its follow operation; null when there is no rig (an error is logged when the rig does not
+  // implement this interface).
   static CameraRigLink* Follow();
 
  protected:
   ~CameraRigLink() = default;
-
- private:
-  static void PublishRig(Component& component, CameraRigLink& link);
 };
 
 }  // namespace tb

@@ -142,7 +142,7 @@ TEST_F(GameController, PausingShowsThePauseScreensAndTellsTheRig) {
   controller->pauseCanvases = {canvas};
   world().EndBatch();
   GameObject* rigRoot = Make("CameraRig");
-  RigProbe* rig = rigRoot->AddComponent<RigProbe>();
+  Camera_Manager_CS* rig = rigRoot->AddComponent<Camera_Manager_CS>();
   PartProbe* pivot = Make("Pivot", rigRoot)->AddComponent<PartProbe>();
   Step();
   EXPECT_FALSE(canvas->enabled());

@@ -95,7 +95,7 @@ TEST_F(Hub, RegistryKeepsDuplicatesAndRemovesOneAtATime) {
 }
 
 TEST_F(Hub, ThePlayersHullIsFollowedByTheRigAndTheLastPlayerToStartWins) {
-  RigProbe* rig = Make("CameraRig")->AddComponent<RigProbe>();
+  Camera_Manager_CS* rig = Make("CameraRig")->AddComponent<Camera_Manager_CS>();
   TestTank enemy = MakeTank("Enemy", false);
   Step();
   EXPECT_EQ(rig->followCalls, 0);

@@ -51,15 +51,16 @@ class ControllerNeighbour : public Component {
   void Remove_ID(ID_Control_CS* idScript) { removed++; }
 };
 
-// A camera rig as the core sees one: published when created, records what it is asked.
-class RigProbe : public Component, public CameraRigLink {
-  TB_COMPONENT(RigProbe, Component)
+// The camera rig as the core sees one. The cameras subsystem has the real Camera_Manager_CS; this
+// test executable does not link it, so this stand-in takes its class name and records what it is
+// asked.
+class Camera_Manager_CS : public Component, public CameraRigLink {
+  TB_COMPONENT(Camera_Manager_CS, Component)
  public:
   Ref<Transform> target;
   float offset = 0;
   int followCalls = 0;
   std::vector<bool> pauses;
-  void Awake() override { CameraRigLink::Publish(*this); }
   void Set_Follow_Target(Transform* t, float o) override {
     target = t;
     offset = o;
