@@ -79,7 +79,7 @@ void Image::VisitFields(FieldVisitor& v) {
   std::string name = sprite_;
   v.Field("sprite", name);
   SetSprite(std::move(name));
-  v.Field("type", type);
+  v.Field("imageType", type);
   v.Field("fillMethod", fillMethod);
   v.Field("fillAmount", fillAmount_);
   v.Field("fillOrigin", fillOrigin);

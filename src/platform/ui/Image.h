@@ -1,7 +1,7 @@
 #pragma once
 // A picture widget: a sprite (by name, see Sprites.h; none = plain colour) stretched over the
-// rectangle, drawn whole (type 0), sliced with fixed borders (1), or partly (3) as progress bars
-// and reload rings do:
+// rectangle, drawn whole (imageType 0), sliced with fixed borders (1), or partly (3) as progress
+// bars and reload rings do:
 //   fillMethod 0 horizontal (origin 0 left, 1 right), 1 vertical (0 bottom, 1 top),
 //   2 radial 90 (corner 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right),
 //   3 radial 180 (edge 0 bottom, 1 left, 2 top, 3 right),

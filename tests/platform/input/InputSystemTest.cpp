@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include "platform/input/Input.h"
+#include "platform/input/InputSystem.h"
+#include "platform/input/KeyCodes.h"
+#include "platform/time/Time.h"
+#include "support/WorldFixture.h"
+
+namespace tb::test {
+namespace {
+
+class InputFrames : public WorldFixture {
+ protected:
+  InputFrames() {
+    InputSystemSettings s;
+    s.bindingsAsset.clear();
+    input_ = world().AddSystem(std::make_unique<InputSystem>(s));
+  }
+  static std::vector<std::pair<int, TouchPhase>> Touches() {
+    std::vector<std::pair<int, TouchPhase>> out;
+    for (const Touch& t : Input::touches()) out.emplace_back(t.fingerId, t.phase);
+    return out;
+  }
+  void Bind(const char* json) {
+    Result<InputBindings> b = InputBindings::Parse(json, "test");
+    ASSERT_TRUE(b) << b.error();
+    input_->SetBindings(std::move(*b));
+  }
+  static std::vector<std::pair<std::string, bool>> Controls() {
+    std::vector<std::pair<std::string, bool>> out;
+    for (const ControlEvent& e : Input::controlEvents()) out.emplace_back(std::string(e.control), e.pressed);
+    return out;
+  }
+  InputSystem* input_;
+};
+
+using P = TouchPhase;
+using List = std::vector<std::pair<int, TouchPhase>>;
+
+TEST_F(InputFrames, TouchesKeepArrivalOrderAndAgeThroughTheirPhases) {
+  input_->QueuePointerDown(5, {10, 10});
+  input_->QueuePointerDown(1, {20, 20});
+  Step();
+  EXPECT_EQ(Touches(), (List{{5, P::Began}, {1, P::Began}}));
+  input_->QueuePointerMove(1, {25, 18});
+  Step();
+  EXPECT_EQ(Touches(), (List{{5, P::Stationary}, {1, P::Moved}}));
+  EXPECT_EQ(Input::GetTouch(1).deltaPosition, Vector2(5, -2));
+  EXPECT_EQ(Input::GetTouch(1).position, Vector2(25, 18));
+  input_->QueuePointerUp(5);
+  Step();
+  EXPECT_EQ(Touches(), (List{{5, P::Ended}, {1, P::Stationary}}));
+  EXPECT_EQ(Input::GetTouch(1).deltaPosition, Vector2(0, 0));
+  Step();
+  EXPECT_EQ(Touches(), (List{{1, P::Stationary}}));
+  // A finger that touches and lifts within one frame is seen down for one frame first.
+  input_->QueuePointerDown(2, {1, 1});
+  input_->QueuePointerUp(2);
+  Step();
+  EXPECT_EQ(Touches(), (List{{1, P::Stationary}, {2, P::Began}}));
+  Step();
+  EXPECT_EQ(Touches(), (List{{1, P::Stationary}, {2, P::Ended}}));
+}
+
+TEST_F(InputFrames, TheMouseIsFingerZeroAndKeysAnswerByNameAndCode) {
+  input_->QueueMouseButton(0, true, {300, 200});
+  input_->QueueKey("escape", true);
+  Step();
+  EXPECT_EQ(Touches(), (List{{0, P::Began}}));
+  EXPECT_TRUE(Input::GetKeyDown("escape"));
+  EXPECT_TRUE(Input::GetKeyDown(27));
+  EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  input_->QueueMouseMove({310, 190});
+  Step();
+  EXPECT_FALSE(Input::GetKeyDown("escape"));
+  EXPECT_TRUE(Input::GetKey("Escape"));
+  EXPECT_EQ(Input::GetTouch(0).phase, P::Moved);
+  input_->QueueKey(KeyCode::Escape, false);
+  input_->QueueMouseButton(0, false, {310, 190});
+  Step();
+  EXPECT_TRUE(Input::GetKeyUp("escape"));
+  EXPECT_FALSE(Input::GetKey("escape"));
+  EXPECT_EQ(Touches(), (List{{0, P::Ended}}));
+  EXPECT_FALSE(Input::GetKeyDown("no such key"));
+}
+
+TEST_F(InputFrames, BindingsPressControlsOnceWhileAnySourceHoldsThem) {
+  Bind(R"({"axisThreshold": 0.5, "bindings": [
+      {"key": "w", "control": "Button_Forward"}, {"key": "up", "control": "Button_Forward"},
+      {"gamepad": "lefty-", "control": "Button_Forward"}, {"mouse": "right", "control": "Button_Aim"},
+      {"gamepad": "rightshoulder", "pressKey": "tab"}]})");
+  using C = std::vector<std::pair<std::string, bool>>;
+  input_->QueueKey("w", true);
+  input_->QueueKey("up", true);
+  input_->QueueGamepadAxis(1, -0.9f);
+  Step();
+  EXPECT_EQ(Controls(), (C{{"Button_Forward", true}}));
+  input_->QueueKey("w", false);
+  input_->QueueGamepadAxis(1, -0.2f);  // back inside the threshold
+  Step();
+  EXPECT_EQ(Controls(), C{});
+  input_->QueueKey("up", false);
+  input_->QueueMouseButton(1, true, {0, 0});
+  Step();
+  EXPECT_EQ(Controls(), (C{{"Button_Forward", false}, {"Button_Aim", true}}));
+  EXPECT_TRUE(Input::touches().empty());  // the right button is no finger
+  input_->QueueGamepadButton(10, true);   // SDL's right shoulder acts as the Tab key
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown("tab"));
+  input_->QueueGamepadButton(10, false);
+  Step();
+  EXPECT_TRUE(Input::GetKeyUp("tab"));
+}
+
+TEST_F(InputFrames, ScriptActionsRunAtTheirTimeInUnscaledSeconds) {
+  Result<InputScript> s = InputScript::Parse(R"({"actions": [
+      {"at": 0.05, "down": [100, 100], "finger": 3},
+      {"at": 0.1, "move": [40, 20], "finger": 3, "over": 0.1},
+      {"at": 0.25, "up": 3},
+      {"at": 0.25, "key_down": "o"},
+      {"at": 0.3, "quit": true}]})", "s.json");
+  ASSERT_TRUE(s) << s.error();
+  input_->SetScript(std::move(*s));
+  Time::SetTimeScale(0);  // a pause does not shift the script
+  Step();                 // t = 0.025
+  EXPECT_TRUE(Input::touches().empty());
+  Step();  // 0.05
+  EXPECT_EQ(Touches(), (List{{3, P::Began}}));
+  Step(2);  // 0.1: the move starts, nothing of it done yet
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(100, 100));
+  Step(2);  // 0.15: half way
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(120, 110));
+  EXPECT_EQ(Input::GetTouch(0).phase, P::Moved);
+  Step(2);  // 0.2: done
+  EXPECT_EQ(Input::GetTouch(0).position, Vector2(140, 120));
+  Step();   // 0.225
+  EXPECT_EQ(Input::GetTouch(0).phase, P::Stationary);
+  Step();   // 0.25
+  EXPECT_EQ(Touches(), (List{{3, P::Ended}}));
+  EXPECT_TRUE(Input::GetKeyDown("o"));
+  EXPECT_FALSE(world().quitRequested());
+  Step(2);
+  EXPECT_TRUE(world().quitRequested());
+  EXPECT_TRUE(input_->scriptFinished());
+  Time::SetTimeScale(1);
+}
+
+TEST_F(InputFrames, ScriptScreenshotsGoToTheHandlerAndUnknownWidgetsAreReported) {
+  Result<InputScript> s = InputScript::Parse(
+      R"({"actions": [{"at": 0, "screenshot": "a.png"}, {"at": 0, "tap": "Nowhere"}]})", "s.json");
+  ASSERT_TRUE(s) << s.error();
+  input_->SetScript(std::move(*s));
+  std::vector<std::string> shots;
+  input_->SetScreenshotHandler([&](const std::string& p) { shots.push_back(p); });
+  input_->SetWidgetLocator([](std::string_view) { return std::nullopt; });
+  log::Capture capture;
+  log::SetEchoToStderr(false);
+  Step();
+  log::SetEchoToStderr(true);
+  EXPECT_EQ(shots, (std::vector<std::string>{"a.png"}));
+  EXPECT_TRUE(capture.Contains("s.json: action 1: no active widget is named \"Nowhere\""));
+  EXPECT_TRUE(Input::touches().empty());
+}
+
+}  // namespace
+}  // namespace tb::test
