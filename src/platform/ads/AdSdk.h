@@ -27,6 +27,11 @@ class AdSdk {
   virtual std::unique_ptr<InterstitialAd> CreateInterstitial(std::string_view unitId) = 0;
   virtual std::unique_ptr<RewardedAd> CreateRewarded(std::string_view unitId) = 0;
 
+  // The advert on screen (visible false when there is none); the AdSystem draws it. CloseCard
+  // is the card's close button: it takes the advert off at once.
+  virtual const AdCardView& card() const = 0;
+  virtual void CloseCard() = 0;
+
   // Once per frame on the main thread (AdSystem): advances the adverts on screen by the real
   // clock and applies the reports that arrived since the last call.
   virtual void Pump(double realtimeSeconds) = 0;

@@ -1,10 +1,47 @@
 #include "platform/ads/AdSystem.h"
 
+#include <cmath>
+
+#include <fmt/format.h>
+
 #include "platform/time/Time.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace tb {
 namespace {
 AdSdk* gCurrent = nullptr;
+
+// A widget node stretched over its parent (with margins in canvas units) or, with size, a box
+// anchored at anchor.
+RectTransform& Node(World& world, const char* name, Transform* parent) {
+  GameObject* go = world.CreateObject(name, parent, &RectTransform::StaticClass());
+  return static_cast<RectTransform&>(go->transform());
+}
+void Stretch(RectTransform& r) {
+  r.SetAnchorMin({0, 0});
+  r.SetAnchorMax({1, 1});
+  r.SetSizeDelta({0, 0});
+  r.SetAnchoredPosition({0, 0});
+}
+void Box(RectTransform& r, Vector2 anchor, Vector2 size, Vector2 offset) {
+  r.SetAnchorMin(anchor);
+  r.SetAnchorMax(anchor);
+  r.SetPivot(anchor);
+  r.SetSizeDelta(size);
+  r.SetAnchoredPosition(offset);
+}
+Text& Label(GameObject& go, int fontSize, const Color& color) {
+  Text* t = go.AddComponent<Text>();
+  t->fontSize = fontSize;
+  t->alignment = TextAnchor::MiddleCenter;
+  t->SetColor(color);
+  t->SetRaycastTarget(false);
+  return *t;
+}
 }  // namespace
 
 AdSdk* AdSdk::Current() { return gCurrent; }
@@ -23,6 +60,67 @@ TestAdNetwork& AdSystem::Install(World& world, const TestAdNetworkSettings& sett
   return ref;
 }
 
-void AdSystem::OnInput() { sdk_->Pump(Time::realtimeAsDouble()); }
+void AdSystem::OnInput() {
+  sdk_->Pump(Time::realtimeAsDouble());
+  const AdCardView& view = sdk_->card();
+  if (view.visible) ShowCard(view);
+  else if (GameObject* card = card_.get(); card && card->activeSelf()) {
+    card->SetActive(false);
+    shownSeconds_ = -1;
+  }
+}
+
+void AdSystem::ShowCard(const AdCardView& view) {
+  if (!card_) {
+    // Built once and kept across scene loads; hidden while no advert is up.
+    World& world = World::Current();
+    RectTransform& root = Node(world, "AdvertCard", nullptr);
+    card_ = &root.gameObject();
+    world.DontDestroyOnLoad(root.gameObject());
+    Canvas* canvas = root.gameObject().AddComponent<Canvas>();
+    canvas->SetSortingOrder(kCardSortingOrder);
+
+    RectTransform& backdrop = Node(world, "Advert_Backdrop", &root);
+    Stretch(backdrop);
+    backdrop.gameObject().AddComponent<Image>()->SetColor(Color(0.05f, 0.06f, 0.09f, 0.97f));
+
+    RectTransform& title = Node(world, "Advert_Title", &root);
+    Box(title, {0.5f, 0.5f}, {900, 120}, {0, 80});
+    title_ = &Label(title.gameObject(), 40, Color(1, 0.85f, 0.3f, 1));
+
+    RectTransform& countdown = Node(world, "Advert_Countdown", &root);
+    Box(countdown, {0.5f, 0.5f}, {900, 80}, {0, -40});
+    countdown_ = &Label(countdown.gameObject(), 28, Color(0.9f, 0.9f, 0.9f, 1));
+
+    RectTransform& close = Node(world, "Advert_Close", &root);
+    Box(close, {1, 1}, {96, 96}, {-24, -24});
+    Image* face = close.gameObject().AddComponent<Image>();
+    face->SetColor(Color(0.8f, 0.2f, 0.2f, 1));
+    Button* button = close.gameObject().AddComponent<Button>();
+    button->SetTargetGraphic(face);
+    AdSdk* sdk = sdk_.get();
+    button->onClick.AddListener([sdk] { sdk->CloseCard(); });
+    RectTransform& cross = Node(world, "Advert_Close_Label", &close);
+    Stretch(cross);
+    Label(cross.gameObject(), 48, Color::White()).SetText("×");
+  }
+  GameObject& card = *card_.get();
+  if (!card.activeSelf()) card.SetActive(true);
+  if (view.format != shownFormat_ || view.unitId != shownUnit_ || shownSeconds_ < 0) {
+    shownFormat_ = view.format;
+    shownUnit_ = view.unitId;
+    shownSeconds_ = -1;
+    if (Text* title = title_.get())
+      title->SetText(fmt::format("{} · {}", view.format == AdFormat::Rewarded ? "Rewarded advert" : "Advert",
+                                 view.unitId));
+  }
+  const int seconds = int(std::ceil(view.secondsLeft));
+  if (seconds != shownSeconds_) {
+    shownSeconds_ = seconds;
+    if (Text* text = countdown_.get())
+      text->SetText(view.format == AdFormat::Rewarded ? fmt::format("Reward in {} s", seconds)
+                                                      : fmt::format("Closes in {} s", seconds));
+  }
+}
 
 }  // namespace tb

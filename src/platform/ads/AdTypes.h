@@ -26,6 +26,15 @@ struct AdReward {
 // Closed; Destroyed at any time.
 enum class AdState { Idle, Loading, Loaded, Failed, Showing, Closed, Destroyed };
 
+// The advert on screen, as the SDK wants it drawn: a full-screen card with a countdown and a
+// close button.
+struct AdCardView {
+  bool visible = false;
+  AdFormat format = AdFormat::Interstitial;
+  std::string unitId;
+  float secondsLeft = 0;  // countdown, real seconds
+};
+
 const char* AdStateName(AdState state);
 const char* AdFormatName(AdFormat format);
 

@@ -49,14 +49,6 @@ struct TestAdNetworkSettings {
 // values of the wrong kind and values out of range are errors naming the file and the member.
 Result<TestAdNetworkSettings> LoadTestAdNetworkSettings(std::string_view assetName);
 
-// What the card on screen shows (the UI draws it from this).
-struct AdCardView {
-  bool visible = false;
-  AdFormat format = AdFormat::Interstitial;
-  std::string unitId;
-  float secondsLeft = 0;  // countdown, real seconds
-};
-
 class TestAdNetwork final : public AdSdk {
  public:
   explicit TestAdNetwork(const TestAdNetworkSettings& settings = {});
@@ -74,10 +66,9 @@ class TestAdNetwork final : public AdSdk {
   // Changes take effect for requests made afterwards.
   void SetOnline(bool online);
 
-  // The card of the advert on screen. Close takes it off: a rewarded advert closed before its
-  // countdown has run out grants nothing. Both do nothing when no card is up.
-  const AdCardView& card() const;
-  void CloseCard();
+  // A rewarded advert closed before its countdown has run out grants nothing.
+  const AdCardView& card() const override;
+  void CloseCard() override;
 
   // Counts for tests and the trace.
   int requestCount() const;

@@ -7,6 +7,11 @@
 #include "platform/ads/MainThreadQueue.h"
 #include "platform/ads/TestAdNetwork.h"
 #include "platform/storage/Paths.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UISystem.h"
+#include "platform/input/Screen.h"
 #include "support/TempDir.h"
 #include "support/WorldFixture.h"
 
@@ -218,6 +223,34 @@ TEST_F(Network, AdvertsMayOutliveTheNetwork) {
   ad->Show();
   ad->Destroy();
   EXPECT_EQ(ad->state(), AdState::Destroyed);
+}
+
+TEST_F(Rewarded, TheCardCoversTheScreenCountsDownAndItsCloseButtonEndsTheAdvert) {
+  Prepare({});
+  Step();
+  GameObject* card = world().GetSystem<AdSystem>()->cardObject();
+  ASSERT_NE(card, nullptr);
+  EXPECT_TRUE(card->activeSelf());
+  EXPECT_EQ(card->sceneId(), 0);  // kept across scene loads
+  EXPECT_EQ(card->GetComponent<Canvas>()->sortingOrder(), AdSystem::kCardSortingOrder);
+  Text* countdown = GameObject::Find("AdvertCard/Advert_Countdown")->GetComponent<Text>();
+  EXPECT_EQ(countdown->text(), "Reward in 2 s");
+  StepSeconds(1.0f);
+  EXPECT_EQ(countdown->text(), "Reward in 1 s");
+  // Every touch lands on the card: the backdrop, or the close button in the top-right corner.
+  auto* ui = world().AddSystem(std::make_unique<UISystem>());
+  ui->Layout();
+  const float w = float(Screen::width()), h = float(Screen::height());
+  ASSERT_NE(ui->Raycast({w / 2, h / 2}), nullptr);
+  EXPECT_EQ(ui->Raycast({w / 2, h / 2})->name(), "Advert_Backdrop");
+  EXPECT_EQ(ui->Raycast({10, 10})->name(), "Advert_Backdrop");
+  EXPECT_EQ(ui->Raycast({w - 70, h - 70})->name(), "Advert_Close");
+  GameObject::Find("AdvertCard/Advert_Close")->GetComponent<Button>()->Press();
+  EXPECT_FALSE(network->card().visible);
+  Step();
+  EXPECT_FALSE(card->activeSelf());
+  StepSeconds(2);
+  EXPECT_TRUE(amounts.empty());
 }
 
 TEST(TestAdNetworkSettingsAsset, ReadsTheAssetAndNamesTheBadMember) {
