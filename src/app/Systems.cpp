@@ -2,15 +2,36 @@
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/input/InputSystem.h"
 #include "platform/input/Screen.h"
 #include "platform/log/Log.h"
 #include "platform/navigation/NavigationSystem.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/GlRenderer.h"
 #include "platform/render/NullRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/storage/Paths.h"
+#include "platform/ui/UISystem.h"
 
 namespace tb {
+namespace {
+// The navigation mesh of a scene stands on its static colliders, apart from the layers that
+// rays ignore (2) and the tank layers (9 to 14).
+constexpr LayerMask kNavigationGround = ~(LayerBit(2) | LayerBit(9) | LayerBit(10) | LayerBit(11) | LayerBit(12) |
+                                          LayerBit(13) | LayerBit(14));
+
+bool SceneGround(int sceneId, NavMeshGround& out) {
+  const PhysicsSystem* physics = PhysicsSystem::Find();
+  if (!physics) return false;
+  physics->CollectStaticTriangles(sceneId, kNavigationGround, out.vertices, out.indices);
+  if (out.indices.empty()) return false;
+  if (const SceneManager* scenes = SceneManager::Instance())
+    out.cacheFile = Paths::DataDir() / "navmesh" / (scenes->activeScene().name + ".navmesh");
+  return true;
+}
+}  // namespace
 
 Platform::Platform() = default;
 Platform::~Platform() { AudioDevice::Close(); }
@@ -35,13 +56,24 @@ Result<std::unique_ptr<Platform>> InstallSystems(World& world, const Options& op
     Screen::SetSize(platform->window->width(), platform->window->height());
   }
 
-  NavigationSystem::Install(world);
-  RenderSystem::Install(world, {.renderer = std::move(renderer),
+  auto* input = world.AddSystem(std::make_unique<InputSystem>(
+      InputSystemSettings{.readWindowEvents = !platform->headless, .window = platform->window.get()}));
+  if (!options.script.empty()) {
+    if (Result<void> script = input->LoadScript(options.script); !script) return Failure{script.error()};
+  }
+  auto* ui = world.AddSystem(std::make_unique<UISystem>());
+  input->SetWidgetLocator([ui](std::string_view name) { return ui->LocateWidget(name); });
+  input->SetScreenshotHandler([](const std::string& path) { RenderSystem::Current()->RequestScreenshot(path); });
+  PhysicsSystem::Install(world);
+  NavigationSystem::Install(world).SetGroundProvider(SceneGround);
+  RenderSystem& render = RenderSystem::Install(world, {.renderer = std::move(renderer),
                                 .window = platform->window.get(),
                                 .screenSize = [](int& w, int& h) {
                                   w = Screen::width();
                                   h = Screen::height();
                                 }});
+  // The user interface draws after the 3D cameras.
+  render.AddDrawPass(100, [ui](Canvas2D& canvas) { ui->Draw(canvas); });
   AudioDevice::Open({.nullOutput = platform->headless});
   AudioSystem::Install(world);
   return platform;
