@@ -1,0 +1,83 @@
+#include "skins/SkinItem.h"
+
+#include "economy/MoneySystem.h"
+#include "platform/log/Trace.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
+#include "skins/PrefabSkins.h"
+#include "skins/SkinMaster.h"
+
+namespace tb {
+
+TB_DEFINE_COMPONENT(SkinItem, .messages = {TB_MESSAGE(SkinItem, Init), TB_MESSAGE(SkinItem, OnBuyItem)})
+
+void SkinItem::VisitFields(FieldVisitor& v) {
+  v.Field("prefab", prefab);
+  v.Field("skinName", skinName);
+  v.Field("skinCost", skinCost);
+  v.Field("buyButton", buyButton);
+  v.Field("buttonText", buttonText);
+  v.Field("priceText", priceText);
+}
+
+void SkinItem::Awake() {
+  if (Button* button = buyButton.get()) {
+    boundButton_ = button;
+    clickListener_ = button->onClick.AddListener([this] { OnBuyItem(); });
+  }
+}
+
+void SkinItem::OnDestroy() {
+  if (Button* button = boundButton_.get()) button->onClick.RemoveListener(clickListener_);
+  if (MoneySystem* wallet = MoneySystem::Instance()) wallet->MoneyChanged.Unsubscribe(*this);
+}
+
+void SkinItem::Init() {
+  if (Text* price = priceText.get()) price->SetText(std::to_string(skinCost));
+  PrefabSkins* model = prefab.get();
+  skinsContainer_ = model ? model->Skins() : nullptr;
+  if (skinsContainer_) {
+    const int index = SkinMaster::FindSkin(skinName, *skinsContainer_);
+    if (index >= 0) {
+      itemID_ = index;
+      SkinMaster* master = SkinMaster::Instance();
+      isOpened_ = master && master->SkinIsOpened(skinsContainer_->containerName, skinName);
+      if (isOpened_)
+        if (Text* label = buttonText.get()) label->SetText(std::string(kUseLabel));
+    }
+  }
+  if (MoneySystem* wallet = MoneySystem::Instance()) {
+    wallet->MoneyChanged.Subscribe(*this, [this](int money) { OnMoneyChanged(money); });
+    OnMoneyChanged(wallet->CurrentMoney());
+  }
+}
+
+void SkinItem::OnMoneyChanged(int money) {
+  if (Button* button = buyButton.get()) button->SetInteractable(isOpened_ || money >= skinCost);
+}
+
+void SkinItem::OnBuyItem() {
+  if (itemID_ < 0 || !skinsContainer_) return;
+  SkinMaster* master = SkinMaster::Instance();
+  if (!master) return;
+  const std::string containerName = skinsContainer_->containerName;
+  if (isOpened_) {
+    master->SetCurrentSkin(containerName, skinName);
+    return;
+  }
+  if (!master->BuySkin(containerName, skinName)) return;
+  isOpened_ = true;
+  if (MoneySystem* wallet = MoneySystem::Instance(); wallet && wallet->CurrentMoney() >= skinCost)
+    wallet->SpendMoney(skinCost);
+  if (size_t(itemID_) < skinsContainer_->skins.size()) {
+    skinsContainer_->skins[size_t(itemID_)].isOpened = true;
+    skinsContainer_->SetCurrentSkin(itemID_);
+  }
+  if (Text* label = buttonText.get()) label->SetText(std::string(kUseLabel));
+  trace::Emit("purchase", {{"item", std::string("skin")},
+                           {"container", containerName},
+                           {"skin", skinName},
+                           {"cost", skinCost}});
+}
+
+}  // namespace tb

@@ -1,0 +1,61 @@
+#pragma once
+// One entry of the skin shop: a skin of a model's container with its price, a price label and one
+// button that buys the skin for coins or, once it is owned, wears it (label "Использовать").
+// The item binds its button's click to OnBuyItem itself. While it lives it listens to the
+// wallet's MoneyChanged (once, however often it is initialised) and keeps the button pressable
+// exactly while the skin is owned or affordable.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/object/Component.h"
+#include "skins/SkinsContainer.h"
+
+namespace tb {
+
+class Button;
+class PrefabSkins;
+class Text;
+
+class SkinItem : public Component {
+  TB_COMPONENT(SkinItem, Component)
+ public:
+  static constexpr std::string_view kUseLabel = "Использовать";
+
+  void VisitFields(FieldVisitor& v) override;
+  void Awake() override;
+  void OnDestroy() override;
+
+  // Per-scene values.
+  Ref<PrefabSkins> prefab;  // the model whose container holds the skin
+  std::string skinName;
+  int skinCost = 0;  // coins
+  Ref<Button> buyButton;
+  Ref<Text> buttonText;
+  Ref<Text> priceText;  // optional
+
+  // Shows the price, finds the skin in the model's container, reads its ownership from the
+  // catalogue, and starts listening to the wallet.
+  void Init();
+  void InitItem() { Init(); }
+  void OnUpdateSkinData() { Init(); }
+  // Listener of the wallet: the button is pressable while the skin is owned or money covers it.
+  void OnMoneyChanged(int money);
+  // The button: wears an owned skin; otherwise buys it through the catalogue, then charges the
+  // wallet when it covers the price. An item whose skin was not found does nothing.
+  void OnBuyItem();
+
+  // Run-time state.
+  const std::shared_ptr<SkinsContainer>& skinsContainer() const { return skinsContainer_; }
+  bool isOpened() const { return isOpened_; }
+  int itemID() const { return itemID_; }
+
+ private:
+  std::shared_ptr<SkinsContainer> skinsContainer_;
+  bool isOpened_ = false;
+  int itemID_ = -1;
+  Ref<Button> boundButton_;
+  int clickListener_ = 0;
+};
+
+}  // namespace tb

@@ -1,0 +1,152 @@
+#include "skins/SkinMaster.h"
+
+#include "platform/log/Log.h"
+#include "platform/object/World.h"
+#include "platform/storage/KeyValueStore.h"
+#include "platform/storage/Paths.h"
+#include "skins/PrefabSkins.h"
+#include "skins/SkinShop.h"
+
+namespace tb {
+
+TB_DEFINE_COMPONENT(SkinMaster)
+
+namespace {
+Ref<SkinMaster> gInstance;
+}
+
+SkinMaster* SkinMaster::Instance() { return gInstance.get(); }
+
+void SkinMaster::VisitFields(FieldVisitor& v) {
+  v.Field("prefabsWithSkin", prefabsWithSkin);
+  v.Field("shop", shop);
+  v.Field("firstDataSaveKey", firstDataSaveKey);
+}
+
+void SkinMaster::Awake() {
+  if (SkinMaster* existing = Instance(); existing && existing != this) {
+    duplicate_ = true;
+    Destroy(gameObject());
+    return;
+  }
+  gInstance = this;
+  World::Current().DontDestroyOnLoad(gameObject());
+  isLoaded_ = false;
+  saver_ = DataSaver((Paths::DataDir() / kFileName).string());
+}
+
+void SkinMaster::Start() {
+  if (duplicate_) return;
+  const int firstSave = KeyValueStore::Instance().GetInt(firstDataSaveKey, -1);
+  CreateSkinData();
+  if (firstSave >= 0) {
+    Load();
+    return;
+  }
+  Save();
+  KeyValueStore::Instance().SetInt(firstDataSaveKey, 1);
+  isLoaded_ = true;
+  FillShop();
+  EmitSkinsLoaded();
+}
+
+void SkinMaster::CreateSkinData() {
+  skins_ = SkinsData{};
+  for (size_t i = 0; i < prefabsWithSkin.size(); ++i) {
+    PrefabSkins* model = prefabsWithSkin[i].get();
+    if (!model || !model->Skins()) {
+      log::Warning("{}: SkinMaster, prefabsWithSkin[{}] names no skinnable model; it is left out of the catalogue",
+                   gameObject().path(), i);
+      continue;
+    }
+    std::shared_ptr<SkinsContainer> container = model->Skins();
+    container->SetCurrentSkin(container->currentSkinIndex);
+    skins_.containers.push_back(std::move(container));
+  }
+}
+
+void SkinMaster::Load() {
+  SkinsDataJson records;
+  if (!saver_.TryLoad(records)) {
+    log::Warning("Load error! Resaving...");
+    Save();
+    return;
+  }
+  for (const SkinsContainerJson& record : records.containers) {
+    SkinsContainer* container = GetSkin(record.containerName);
+    if (!container) continue;
+    for (const SkinJson& skin : record.skins) {
+      if (!skin.isOpened) continue;
+      const int index = FindSkin(skin.skinName, *container);
+      if (index >= 0) container->skins[size_t(index)].isOpened = true;
+    }
+    if (!record.currentSkin.empty()) {
+      const int worn = FindSkin(record.currentSkin, *container);
+      if (worn >= 0) container->SetCurrentSkin(worn);
+    }
+  }
+  isLoaded_ = true;
+  EmitSkinsLoaded();
+  FillShop();
+}
+
+void SkinMaster::Save() {
+  saver_.SaveData(skins_);
+  log::Info("Saved");
+}
+
+int SkinMaster::FindContainer(std::string_view name) const {
+  for (size_t i = 0; i < skins_.containers.size(); ++i)
+    if (skins_.containers[i]->containerName == name) return int(i);
+  return -1;
+}
+
+int SkinMaster::FindSkin(std::string_view name, const SkinsContainer& cont) {
+  for (size_t i = 0; i < cont.skins.size(); ++i)
+    if (cont.skins[i].skinName == name) return int(i);
+  return -1;
+}
+
+SkinsContainer* SkinMaster::GetSkin(std::string_view name) const {
+  const int index = FindContainer(name);
+  return index < 0 ? nullptr : skins_.containers[size_t(index)].get();
+}
+
+bool SkinMaster::SkinIsOpened(std::string_view skinContainerName, std::string_view skinName) const {
+  const SkinsContainer* container = GetSkin(skinContainerName);
+  if (!container) return false;
+  const int index = FindSkin(skinName, *container);
+  return index >= 0 && container->skins[size_t(index)].isOpened;
+}
+
+void SkinMaster::SetCurrentSkin(const std::string& skinContainerName, std::string_view skinName) {
+  SkinsContainer* container = GetSkin(skinContainerName);
+  if (!container) return;
+  const int index = FindSkin(skinName, *container);
+  if (index < 0) return;
+  container->SetCurrentSkin(index);
+  Save();
+  EmitUpdateSkin(skinContainerName);
+}
+
+bool SkinMaster::BuySkin(const std::string& skinContainerName, std::string_view skinName) {
+  SkinsContainer* container = GetSkin(skinContainerName);
+  if (!container) return false;
+  const int index = FindSkin(skinName, *container);
+  if (index < 0) return false;
+  container->skins[size_t(index)].isOpened = true;
+  container->SetCurrentSkin(index);
+  Save();
+  EmitUpdateSkin(skinContainerName);
+  return true;
+}
+
+void SkinMaster::EmitSkinsLoaded() { UpdateSkins.Raise(); }
+
+void SkinMaster::EmitUpdateSkin(const std::string& name) { UpdateSkin.Raise(name); }
+
+void SkinMaster::FillShop() {
+  if (SkinShop* s = shop.get(); s && s->enabled()) s->InitItems();
+}
+
+}  // namespace tb

@@ -1,0 +1,5 @@
+#include "SkinsFixture.h"
+
+namespace tb::test {
+TB_DEFINE_COMPONENT(SkinEventProbe)
+}
