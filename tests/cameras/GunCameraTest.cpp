@@ -11,19 +11,28 @@
 namespace tb::test {
 namespace {
 
-// A player's tank whose turret carries the gun sight, a reticle image, and (unless a test
-// leaves it out) the camera rig.
+// The camera rig, the reticle canvas and a player's tank whose turret carries the gun sight.
 class GunCamera : public RigFixture {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(MakeRig());
-    BuildTank(true);
+    ASSERT_NO_FATAL_FAILURE(BuildTank());
   }
 
-  void BuildTank(bool isPlayer, bool withReticle = true) {
-    if (withReticle) reticle = Make("Reticle")->AddComponent<Image>();
+  void BuildTank() {
+    {
+      // The reticle as scenes carry it: an overlay canvas from its template.
+      auto canvas = Prefabs::Get("Reticle_Canvas");
+      ASSERT_TRUE(canvas.ok()) << canvas.error();
+      Transform* reticleNode = Instantiate(*canvas)->transform().Find("Reticle");
+      ASSERT_NE(reticleNode, nullptr);
+      reticle = reticleNode->gameObject().GetComponent<Image>();
+      ASSERT_NE(reticle, nullptr);
+      EXPECT_FALSE(reticle->enabled()) << "hidden until the sight is on";
+      EXPECT_FALSE(reticle->raycastTarget()) << "the reticle must not catch the camera drag";
+    }
     tank = Make("Tank");
-    tank->AddComponent<ID_Control_CS>()->isPlayer = isPlayer;
+    tank->AddComponent<ID_Control_CS>();
     GameObject* hull = Make("Hull", tank);
     hull->transform().SetEulerAngles({0, 30, 0});
     hull->AddComponent<Rigidbody>()->SetIsKinematic(true);
