@@ -5,6 +5,7 @@
 #include "economy/DayliReward_ItemPanel.h"
 #include "economy/DayliReward_SceneLoader.h"
 #include "economy/Utility.h"
+#include "platform/storage/Files.h"
 
 namespace tb::test {
 namespace {
@@ -202,6 +203,22 @@ TEST_F(Calendar, ATileShowsItsDaysIcon) {
                   DayliRewardStage::Unlock);
   EXPECT_EQ(icon->sprite(), "ticket");
   EXPECT_NE(tile->b_Button.get(), nullptr);
+}
+
+TEST_F(Calendar, TheShippedCalendarHasSevenDaysWithTicketsOnDaysFourAndSeven) {
+  Result<std::string> shipped = ReadTextFile(std::filesystem::path(TB_SOURCE_DIR) / "assets/resources/DailyRewards.json");
+  ASSERT_TRUE(shipped) << shipped.error();
+  WriteAsset("resources/DailyRewards.json", *shipped);
+  UseScenes({{"Menu", R"({"objects": []})"}, {"Battle", R"({"objects": []})"}, {"Bonus_Range", R"({"objects": []})"}});
+  Result<std::vector<ItemDeyliReward>> days = LoadDayliRewards("DailyRewards");
+  ASSERT_TRUE(days) << days.error();
+  ASSERT_EQ(days->size(), 7u);
+  for (size_t i = 0; i < 7; ++i) {
+    const bool ticket = i == 3 || i == 6;
+    EXPECT_EQ((*days)[i].TypeReward, ticket ? ItemDeyliReward::Type::SCENE : ItemDeyliReward::Type::MONEY) << i;
+    EXPECT_EQ((*days)[i].Reward > 2, !ticket) << i;  // coins, or the build index 2
+  }
+  EXPECT_EQ((*days)[3].Reward, 2);
 }
 
 TEST(UtilityDates, StoredDatesAndTheirDefaults) {

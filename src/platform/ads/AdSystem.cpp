@@ -82,7 +82,7 @@ void AdSystem::ShowCard(const AdCardView& view) {
 
     RectTransform& backdrop = Node(world, "Advert_Backdrop", &root);
     Stretch(backdrop);
-    backdrop.gameObject().AddComponent<Image>()->SetColor(Color(0.05f, 0.06f, 0.09f, 0.97f));
+    backdrop.gameObject().AddComponent<Image>()->SetColor(Color(0.05f, 0.06f, 0.09f, 1));
 
     RectTransform& title = Node(world, "Advert_Title", &root);
     Box(title, {0.5f, 0.5f}, {900, 120}, {0, 80});
