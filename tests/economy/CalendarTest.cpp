@@ -12,11 +12,12 @@ namespace {
 
 constexpr const char* kTile = R"({"name": "Tile",
   "components": [{"type": "DayliReward_ItemPanel", "t_Day": "Tile/Day", "t_Reward": "Tile/Reward",
-                  "m_PanelClose": "Tile/Cover"}],
+                  "m_PanelClose": "Tile/Cover", "m_ImageItem": "Tile/Icon"}],
   "children": [{"name": "Day", "components": [{"type": "Text"}]},
                {"name": "Reward", "components": [{"type": "Text"}]},
-               {"name": "Claim", "components": [{"type": "Button"}]},
-               {"name": "Cover", "active": false}]})";
+               {"name": "Icon", "components": [{"type": "Image"}]},
+               {"name": "Claim", "components": [{"type": "Image"}, {"type": "Button"}]},
+               {"name": "Cover", "active": false, "components": [{"type": "Image"}]}]})";
 
 constexpr const char* kMenu = R"({"objects": [
   {"name": "Wallet", "components": [{"type": "MoneySystem", "useSave": true}]},
@@ -73,6 +74,8 @@ TEST_F(Calendar, TheFirstStartOnTheFirstOfAMonthUnlocksDayOne) {
   EXPECT_TRUE(Tile(2).m_PanelClose->activeSelf());
   EXPECT_EQ(Tile(2).b_Button->colors().disabledColor, Color(1, 1, 1, 1));
   EXPECT_EQ(Tile(4).t_Day->text(), "Day 4");
+  EXPECT_EQ(Tile(1).m_ImageItem->sprite(), "coins");
+  EXPECT_EQ(Tile(4).m_ImageItem->sprite(), "ticket");
   EXPECT_EQ(store().GetInt("DATE_DAY_LAUNCH_DAYMenu"), 1);
   EXPECT_EQ(store().GetInt("DATE_DAY_LAUNCH_MOUNTHMenu"), 3);
   EXPECT_EQ(store().GetInt("DATE_DAY_LAUNCH_YEARMenu"), 2025);
