@@ -4,9 +4,7 @@
 // links against them. Classes are found by name in the class registry; a class that is not
 // linked into the program is simply never found. The typed references made here may name a
 // class that is only declared: the consumer that dereferences one includes its header.
-#include <bit>
 #include <string_view>
-#include <type_traits>
 
 #include "platform/object/GameObject.h"
 
@@ -27,11 +25,8 @@ class ClassLookup {
   // className; empty when the component is absent or of another class.
   template <class T>
   static Ref<T> As(const Component* component, std::string_view className) {
-    static_assert(sizeof(Ref<T>) == sizeof(ObjectHandle) && std::is_trivially_copyable_v<Ref<T>>,
-                  "a Ref is its handle");
     if (!IsA(component, className)) return Ref<T>();
-    // A Ref is nothing but its target's handle, whatever the static type.
-    return std::bit_cast<Ref<T>>(component->handle());
+    return Ref<T>::FromHandle(component->handle());
   }
 };
 

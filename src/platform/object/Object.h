@@ -64,6 +64,13 @@ class Ref {
     requires std::is_convertible_v<U*, T*>
   Ref(const Ref<U>& other) : Ref(other.get()) {}
 
+  // A reference from a handle known to name a T (or nothing); T may be an incomplete type here.
+  static Ref FromHandle(ObjectHandle handle) {
+    Ref r;
+    r.handle_ = handle;
+    return r;
+  }
+
   T* get() const { return static_cast<T*>(detail::Resolve(handle_)); }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
