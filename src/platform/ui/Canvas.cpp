@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/object/GameObject.h"
+#include "platform/render/Camera.h"
 
 namespace tb {
 
@@ -39,11 +40,15 @@ float Canvas::scaleFactor() const {
 
 void Canvas::SetScaleFactor(float factor) { scaleFactor_ = factor > 0 ? factor : 1; }
 
+Camera* Canvas::worldCamera() const { return worldCamera_.get(); }
+void Canvas::SetWorldCamera(Camera* camera) { worldCamera_ = camera; }
+
 void Canvas::VisitFields(FieldVisitor& v) {
   v.Field("renderMode", renderMode_);
   v.Field("sortingOrder", sortingOrder_);
   v.Field("scaleFactor", scaleFactor_);
   v.Field("planeDistance", planeDistance_);
+  v.Field("worldCamera", worldCamera_);
   v.Field("raycast", raycast_);
   if (!(scaleFactor_ > 0)) scaleFactor_ = 1;
 }

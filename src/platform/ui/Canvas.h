@@ -19,6 +19,8 @@
 
 namespace tb {
 
+class Camera;
+
 enum class CanvasRenderMode { ScreenOverlay = 0, Camera = 1, World = 2 };
 
 class Canvas : public Component {
@@ -34,6 +36,10 @@ class Canvas : public Component {
   void SetScaleFactor(float factor);
   float planeDistance() const { return planeDistance_; }
   void SetPlaneDistance(float metres) { planeDistance_ = metres; }
+  // Camera mode: the camera it is drawn through. World mode: the camera pointers are cast from
+  // (the main camera when none is set).
+  Camera* worldCamera() const;
+  void SetWorldCamera(Camera* camera);
   // Whether pointers hit the widgets of this canvas.
   bool raycast() const { return raycast_; }
   void SetRaycast(bool on) { raycast_ = on; }
@@ -55,6 +61,7 @@ class Canvas : public Component {
   int sortingOrder_ = 0;
   float scaleFactor_ = 1;
   float planeDistance_ = 100;
+  Ref<Camera> worldCamera_;
   bool raycast_ = true;
   long long enableSerial_ = 0;
 };

@@ -80,8 +80,9 @@ void ParticleEffect::Simulate(float dt) {
   const Vector3 g(0, kGravity * gravityModifier, 0);
   for (Particle& p : particles_) {
     p.age += dt;
+    // Exact for constant acceleration, whatever the step.
+    p.position += p.velocity * dt + g * (0.5f * dt * dt);
     p.velocity += g * dt;
-    p.position += p.velocity * dt;
   }
   std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
   if (!playing_) return;

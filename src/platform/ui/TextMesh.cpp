@@ -30,9 +30,8 @@ void TextMesh::Draw(Canvas2D& canvas, const UICameraView& camera, const Matrix4&
   if (em <= 0) return;
   // Glyphs are baked at about the size the text has on the screen (8..128 pixels).
   const float distance = std::max(0.01f, glm::dot(position - camera.position, camera.rotation * Vector3(0, 0, 1)));
-  const float pixelsPerMetre =
-      camera.viewport.height / (2 * distance * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
-  if (distance <= 0.01f) return;
+  if (distance <= 0.01f && !camera.orthographic) return;
+  const float pixelsPerMetre = camera.viewport.height / ViewHeightAt(camera, distance);
   const float px = std::clamp(em * pixelsPerMetre, 8.0f, 128.0f);
 
   TextStyle style;

@@ -15,8 +15,13 @@ struct UICameraView {
   Vector3 position{0.0f};
   Quaternion rotation{1, 0, 0, 0};
   float fieldOfView = 60;      // vertical, degrees
+  bool orthographic = false;
+  float orthographicSize = 5;  // half the view's height in metres
   float depth = 0;             // the camera's drawing order
 };
+
+// The height in metres the view covers at a distance in front of the camera.
+float ViewHeightAt(const UICameraView& camera, float distance);
 
 // The main camera's view on the current screen; false when there is none.
 bool MainCameraView(UICameraView& out);

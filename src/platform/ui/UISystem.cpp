@@ -185,7 +185,7 @@ void UISystem::Layout() {
       if (scaler && scaler->enabled()) c->SetScaleFactor(scaler->ScaleFactorFor(view));
       const float sf = c->scaleFactor();
       const float d = c->planeDistance();
-      const float worldHeight = 2 * d * std::tan(glm::radians(cam.fieldOfView) * 0.5f);
+      const float worldHeight = ViewHeightAt(cam, d);
       const float scale = view.y > 0 ? sf * worldHeight / view.y : 1;
       Fit(*rt, cam.position + cam.rotation * Vector3(0, 0, d), cam.rotation, scale, view / sf);
     } else if (scaler && scaler->enabled()) {
@@ -543,8 +543,7 @@ void UISystem::Draw(Canvas2D& canvas) {
   const bool hasMain = MainCameraView(main);
   for (size_t i = 0; i < roots_.size(); ++i) {
     UICameraView cam;
-    const int group = GroupOf(*roots_[i], &cam);
-    if (group == 0 && hasMain) DrawRoot(canvas, int(i), &main);
+    if (GroupOf(*roots_[i], nullptr) == 0 && CameraViewForCanvas(*roots_[i], cam)) DrawRoot(canvas, int(i), &cam);
   }
   if (hasMain) DrawWorldItems(canvas, main);
   for (size_t i = 0; i < roots_.size(); ++i) {
