@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
@@ -463,15 +464,50 @@ void PhysicsWorld::Impl::BuildJoint(JointRec& j) {
       c->setAngularLowerLimit(btVector3(1, 0, 0));  // lower above upper: free about x
       c->setAngularUpperLimit(btVector3(-1, 0, 0));
     }
-    if (s.useSpring) {
-      c->enableSpring(3, true);
-      c->setStiffness(3, s.spring);
-      c->setDamping(3, s.damper);
-      c->setEquilibriumPoint(3, -s.targetAngle * kDegToRad);
-    }
     j.constraint = std::move(c);
+    if (s.useSpring) ApplySpring(j);
   }
   world->addConstraint(j.constraint.get(), !s.enableCollision);
+}
+
+btScalar PhysicsWorld::Impl::SpringCap(const JointRec& j) const {
+  const btTransform frame = (j.b == kNoSlot ? btTransform::getIdentity() : bodies[j.b].rb->getWorldTransform()) * j.frameB;
+  const btVector3 anchor = frame.getOrigin();
+  const btVector3 axis = frame.getBasis().getColumn(0);
+  // Inertia about the hinge axis through the anchor; 0 for what does not move.
+  auto inertia = [&](uint32_t slot) -> btScalar {
+    if (slot == kNoSlot || bodies[slot].type != BodyType::Dynamic) return 0;
+    const btRigidBody& rb = *bodies[slot].rb;
+    const btVector3 local = rb.getWorldTransform().getBasis().transpose() * axis;
+    const btVector3 principal = rb.getLocalInertia();
+    const btVector3 r = rb.getCenterOfMassPosition() - anchor;
+    const btVector3 across = r - axis * r.dot(axis);
+    return local.x() * local.x() * principal.x() + local.y() * local.y() * principal.y() +
+           local.z() * local.z() * principal.z() + bodies[slot].mass * across.length2();
+  };
+  const btScalar ia = inertia(j.a), ib = inertia(j.b);
+  const btScalar m = ia > 0 && ib > 0 ? ia * ib / (ia + ib) : std::max(ia, ib);
+  const btScalar h = settings.fixedStep / static_cast<btScalar>(settings.subSteps);
+  return m > 0 ? m / (h * h) : std::numeric_limits<btScalar>::infinity();
+}
+
+void PhysicsWorld::Impl::ApplySpring(JointRec& j) {
+  auto* c = static_cast<btGeneric6DofSpring2Constraint*>(j.constraint.get());
+  const HingeSettings& s = j.settings;
+  // The spring acts explicitly on each internal step: one much stiffer than the inertia it turns
+  // allows for that step would gain energy every step, so it is held to the most that is stable.
+  btScalar spring = s.spring;
+  const btScalar cap = SpringCap(j);
+  if (spring > cap) {
+    log::Warning("PhysicsWorld: a hinge spring of {} N·m/rad is too stiff for its bodies at a {} s internal step; "
+                 "using {}",
+                 s.spring, settings.fixedStep / static_cast<float>(settings.subSteps), cap);
+    spring = cap;
+  }
+  c->enableSpring(3, true);
+  c->setStiffness(3, spring, false);
+  c->setDamping(3, s.damper, false);
+  c->setEquilibriumPoint(3, -s.targetAngle * kDegToRad);
 }
 
 void PhysicsWorld::Impl::DestroyJointSlot(uint32_t slot) {
@@ -685,6 +721,8 @@ BodyId PhysicsWorld::CreateBody(const BodySettings& s) {
   b.rb->setUserIndex(static_cast<int>(slot));
   b.rb->setUserIndex2(0);
   b.rb->setCollisionFlags(b.rb->getCollisionFlags() | btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK);
+  // No gyroscopic torque: a spinning wheel does not precess when its hull turns.
+  b.rb->setFlags(b.rb->getFlags() & ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY);
   w.ApplyType(b, s.type);
   if (s.type == BodyType::Dynamic) {
     b.rb->setLinearVelocity(ToBt(s.velocity) * b.rb->getLinearFactor());
@@ -1265,11 +1303,7 @@ void PhysicsWorld::SetHingeSpring(JointId id, float spring, float damper, float 
     w.BuildJoint(*j);
     return;
   }
-  auto* c = static_cast<btGeneric6DofSpring2Constraint*>(j->constraint.get());
-  c->enableSpring(3, true);
-  c->setStiffness(3, spring);
-  c->setDamping(3, damper);
-  c->setEquilibriumPoint(3, -targetAngleDegrees * kDegToRad);
+  w.ApplySpring(*j);
   for (uint32_t bs : {j->a, j->b})
     if (bs != kNoSlot) w.Wake(w.bodies[bs]);
 }

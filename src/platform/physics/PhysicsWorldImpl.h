@@ -176,6 +176,9 @@ struct PhysicsWorld::Impl {
   void DestroyColliderSlot(uint32_t slot);
   void DestroyJointSlot(uint32_t slot);
   void BuildJoint(JointRec& j);
+  // The stiffest spring the joint's bodies stay stable with at the internal step, N·m/rad.
+  btScalar SpringCap(const JointRec& j) const;
+  void ApplySpring(JointRec& j);
   void ForgetPairsOf(ColliderId id);
   // Collider slot struck at `index` of a contact or ray on object o (kNoSlot if none).
   uint32_t ColliderOf(const btCollisionObject* o, int index) const;

@@ -109,6 +109,7 @@ TEST_P(HullOnWheels, SettlesAndStaysAtRest) {
   const test::TankRig rig = test::BuildTankRig(w, rs);
   test::StepN(w, 280);  // 7 s
   const float settled = w.position(rig.hull).y;
+  const Vector3 settledAt = w.position(rig.hull);
   float lo = settled, hi = settled;
   for (int i = 0; i < 120; ++i) {  // 3 s more
     w.Step();
@@ -121,7 +122,7 @@ TEST_P(HullOnWheels, SettlesAndStaysAtRest) {
   }
   EXPECT_LT(hi - lo, 0.005f);
   EXPECT_LT(test::AngleBetween(w.rotation(rig.hull), kIdentity), 1.0f);  // level
-  EXPECT_LT(glm::length(Vector3(w.position(rig.hull).x, 0, w.position(rig.hull).z)), 0.02f);  // not drifting
+  EXPECT_LT(glm::length(w.position(rig.hull) - settledAt), 0.005f);  // not creeping
   for (JointId j : rig.suspension) {
     const float a = w.hingeAngle(j);
     EXPECT_GT(a, 0.5f);   // loaded: the wheels are pushed up
@@ -135,6 +136,29 @@ TEST_P(HullOnWheels, SettlesAndStaysAtRest) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WheelCounts, HullOnWheels, ::testing::Values(4, 8, 12, 16));
+
+TEST(Joint, SpringTooStiffForTheStepIsHeldStable) {
+  PhysicsWorld w;
+  log::Capture capture;
+  log::SetEchoToStderr(false);
+  HingeSettings h;
+  h.useSpring = true;
+  h.spring = 1e9f;
+  h.damper = 0;
+  h.targetAngle = 40;
+  Pendulum p = MakePendulum(w, h);
+  log::SetEchoToStderr(true);
+  EXPECT_TRUE(capture.Contains("too stiff"));
+  w.SetMaxAngularVelocity(p.rod, 1e4f);
+  float worst = 0;
+  for (int i = 0; i < 200; ++i) {
+    w.Step();
+    worst = std::max(worst, glm::length(w.angularVelocity(p.rod)));
+  }
+  EXPECT_TRUE(std::isfinite(w.hingeAngle(p.hinge)));
+  EXPECT_LT(worst, 100.0f);  // no blow-up
+  EXPECT_LT(std::abs(w.hingeAngle(p.hinge) - 40), 45.0f);
+}
 
 TEST(Joint, BadHingesAreClearErrors) {
   PhysicsWorld w;
@@ -159,6 +183,54 @@ TEST(Joint, BadHingesAreClearErrors) {
   EXPECT_FALSE(w.CreateHinge(limits));
   EXPECT_TRUE(capture.Contains("minAngle <= maxAngle"));
   log::SetEchoToStderr(true);
+}
+
+}  // namespace
+}  // namespace tb
+
+namespace tb {
+namespace {
+
+// Driving hard over bumps: every wheel stays on its axle, every arm on its pivot, the hull upright.
+TEST(Joint, TankDrivenOverBumpsKeepsItsRunningGearTogether) {
+  PhysicsWorld w;
+  test::ApplyGameLayerMatrix(w);
+  auto field = std::make_shared<HeightFieldData>();
+  field->columns = field->rows = 101;
+  field->cellSize = Vector2(1.0f);
+  for (int z = 0; z < 101; ++z)
+    for (int x = 0; x < 101; ++x)
+      field->heights.push_back(0.25f * std::sin(static_cast<float>(x) * 1.3f) * std::cos(static_cast<float>(z) * 0.9f) +
+                               0.15f * std::sin(static_cast<float>(z) * 2.1f));
+  const BodyId ground = w.CreateBody(At(BodyType::Static, Vector3(-50, 0, -50)));
+  ColliderSettings hf;
+  hf.shape = HeightFieldShape{field};
+  hf.friction = 1;
+  w.CreateCollider(ground, hf);
+  test::TankRigSettings rs;
+  rs.wheelsPerSide = 8;
+  rs.position = Vector3(0, 1.3f, 0);
+  const test::TankRig rig = test::BuildTankRig(w, rs);
+  for (BodyId wheel : rig.wheels) w.SetMaxAngularVelocity(wheel, 25);
+  float worstAxle = 0;
+  for (int step = 0; step < 400; ++step) {
+    // Full torque, one side reversed for a while to turn on the spot.
+    const bool turning = step > 200 && step < 280;
+    for (size_t i = 0; i < rig.wheels.size(); ++i) {
+      const bool left = i < rig.wheels.size() / 2;
+      w.AddRelativeTorque(rig.wheels[i], Vector3(turning && left ? -5000.0f : 5000.0f, 0, 0));
+    }
+    w.Step();
+    for (size_t i = 0; i < rig.wheels.size(); ++i) {
+      // The arm's far end (its centre plus half its length backwards) is the axle.
+      const Vector3 armEnd = w.position(rig.arms[i]) + w.rotation(rig.arms[i]) * Vector3(0, 0, -0.5f * rs.armLength);
+      worstAxle = std::max(worstAxle, glm::length(w.position(rig.wheels[i]) - armEnd));
+    }
+  }
+  const Vector3 up = w.rotation(rig.hull) * Vector3(0, 1, 0);
+  EXPECT_GT(up.y, 0.9f);
+  EXPECT_GT(glm::length(w.position(rig.hull) - rs.position), 5.0f);  // it went somewhere
+  EXPECT_LT(worstAxle, 0.03f);  // a wheel of radius 0.4 m stays on its axle
 }
 
 }  // namespace
