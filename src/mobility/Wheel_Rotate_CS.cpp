@@ -1,0 +1,71 @@
+#include "mobility/Wheel_Rotate_CS.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/ID_Control_CS.h"
+#include "core/Layer_Settings_CS.h"
+#include "mobility/Wheel_Control_CS.h"
+#include "platform/log/Log.h"
+#include "platform/math/MathUtil.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+
+namespace tb {
+
+TB_DEFINE_COMPONENT(Wheel_Rotate_CS,
+                    .messages = {TB_MESSAGE(Wheel_Rotate_CS, Get_ID_Script), TB_MESSAGE(Wheel_Rotate_CS, Pause),
+                                 TB_MESSAGE(Wheel_Rotate_CS, Destroyed_Linkage)})
+
+void Wheel_Rotate_CS::Start() { Initialize(); }
+
+void Wheel_Rotate_CS::Initialize() {
+  gameObject().SetLayer(Layer_Settings_CS::Wheels_Layer);
+  thisTransform = &transform();
+  isLeft = transform().localPosition().y > 0;
+  initialAngles = transform().localEulerAngles();
+  thisRigidbody = GetComponent<Rigidbody>();
+  const SphereCollider* sphere = GetComponent<SphereCollider>();
+  const char* missing = !thisRigidbody ? "a Rigidbody" : !sphere ? "a SphereCollider" : !controlScript ? "a linked Wheel_Control_CS" : nullptr;
+  if (missing) {
+    log::Error("{}: Wheel_Rotate_CS needs {}; the wheel is not driven", gameObject().path(), missing);
+    Destroy(this);
+    return;
+  }
+  const Vector3 scale = glm::abs(transform().lossyScale());
+  const float radius = sphere->radius() * std::max({scale.x, scale.y, scale.z});
+  // Rim speed maxSpeed at this radius: maxSpeed / (2 pi r) turns per second, in rad/s.
+  maxAngVelocity = radius > 0 ? controlScript->maxSpeed / (2.0f * 3.14159265f * radius) * 360.0f * kDegToRad : 0.0f;
+}
+
+void Wheel_Rotate_CS::Update() { Stabilize_Wheel(); }
+
+void Wheel_Rotate_CS::Stabilize_Wheel() {
+  const Vector3 angles = transform().localEulerAngles();
+  transform().SetLocalEulerAngles(Vector3(initialAngles.x, angles.y, initialAngles.z));
+  initialAngles.y = angles.y;
+}
+
+void Wheel_Rotate_CS::FixedUpdate() { Drive_Wheel(); }
+
+void Wheel_Rotate_CS::Drive_Wheel() {
+  Wheel_Control_CS* drive = controlScript.get();
+  Rigidbody* body = thisRigidbody.get();
+  if (!drive || !body) return;
+  const float rate = isLeft ? drive->wheelLeftRate : drive->wheelRightRate;
+  body->AddRelativeTorque(Vector3(0, rate >= 0 ? drive->wheelTorque : -drive->wheelTorque, 0));
+  body->SetMaxAngularVelocity(std::fabs(rate * maxAngVelocity));
+}
+
+void Wheel_Rotate_CS::Get_ID_Script(ID_Control_CS* idScript) {
+  if (idScript) controlScript = idScript->wheelControlScript;
+}
+
+void Wheel_Rotate_CS::Pause(bool isPaused) { SetEnabled(!isPaused); }
+
+void Wheel_Rotate_CS::Destroyed_Linkage() {
+  if (Rigidbody* body = GetComponent<Rigidbody>()) body->SetAngularDrag(kInfinity);
+  Destroy(this);
+}
+
+}  // namespace tb
