@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/object/GameObject.h"
+#include "platform/ui/ClassCast.h"
 
 namespace tb {
 
@@ -20,7 +21,7 @@ GroupState GroupStateOf(const GameObject& object) {
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
     bool stop = false;
     for (const auto& c : t->gameObject().components()) {
-      auto* g = dynamic_cast<const CanvasGroup*>(c.get());
+      auto* g = ClassCast<CanvasGroup>(c.get());
       if (!g || !g->enabled()) continue;
       s.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
       s.interactable = s.interactable && g->interactable;

@@ -6,6 +6,7 @@
 #include "platform/object/GameObject.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ClassCast.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Shadow.h"
 
@@ -66,7 +67,7 @@ void Graphic::StepFades(float dt, float unscaledDt) {
 
 void Graphic::OnDestroy() { fade_.active = false; }
 
-RectTransform* Graphic::rectTransform() const { return dynamic_cast<RectTransform*>(&transform()); }
+RectTransform* Graphic::rectTransform() const { return ClassCast<RectTransform>(&transform()); }
 
 Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
 
@@ -76,7 +77,7 @@ void Graphic::Draw(Canvas2D& canvas, const GraphicDrawArgs& args) const {
   if (c.a <= 0) return;
   // Effects first, so the shape lies on top of them.
   for (const auto& comp : gameObject().components()) {
-    auto* effect = dynamic_cast<const Shadow*>(comp.get());
+    auto* effect = ClassCast<Shadow>(comp.get());
     if (!effect || !effect->enabled()) continue;
     Color ec = effect->effectColor;
     if (effect->useGraphicAlpha) ec.a *= c.a;

@@ -1,5 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
+#include "platform/ui/ClassCast.h"
+
 namespace tb {
 
 TB_DEFINE_COMPONENT(RectTransform)
@@ -11,7 +13,7 @@ Vector2 Size(const Rect& r) { return {r.width, r.height}; }
 }  // namespace
 
 Rect RectTransform::ParentRect() const {
-  if (auto* p = dynamic_cast<RectTransform*>(parent())) return p->rect();
+  if (auto* p = ClassCast<RectTransform>(parent())) return p->rect();
   return Rect{};
 }
 
@@ -39,7 +41,7 @@ void RectTransform::Apply() {
   if (r == lastRect_) return;
   lastRect_ = r;
   for (Transform* child : children())
-    if (auto* rt = dynamic_cast<RectTransform*>(child)) rt->Apply();
+    if (auto* rt = ClassCast<RectTransform>(child)) rt->Apply();
 }
 
 void RectTransform::EnsureLayout() {

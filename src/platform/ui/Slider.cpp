@@ -5,6 +5,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
+#include "platform/ui/ClassCast.h"
 #include "platform/ui/ScreenGeometry.h"
 
 namespace tb {
@@ -87,10 +88,10 @@ void Slider::UpdateVisuals() {
 
 void Slider::UpdateDrag(const PointerEventData& e) {
   const RectTransform* area = nullptr;
-  if (RectTransform* h = handleRect_.get()) area = dynamic_cast<RectTransform*>(h->parent());
+  if (RectTransform* h = handleRect_.get()) area = ClassCast<RectTransform>(h->parent());
   if (!area)
-    if (RectTransform* f = fillRect_.get()) area = dynamic_cast<RectTransform*>(f->parent());
-  if (!area) area = dynamic_cast<RectTransform*>(&transform());
+    if (RectTransform* f = fillRect_.get()) area = ClassCast<RectTransform>(f->parent());
+  if (!area) area = ClassCast<RectTransform>(&transform());
   if (!area) return;
   Vector2 local;
   if (!ScreenPointToLocalPoint(*area, e.position, local)) return;

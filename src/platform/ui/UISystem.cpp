@@ -13,6 +13,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
 #include "platform/ui/CanvasScaler.h"
+#include "platform/ui/ClassCast.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Overlay.h"
 #include "platform/ui/ParticleEffect.h"
@@ -53,7 +54,7 @@ void Fit(RectTransform& rt, const Vector3& position, const Quaternion& rotation,
 }
 
 void EnsureTree(Transform& node) {
-  if (auto* rt = dynamic_cast<RectTransform*>(&node)) rt->EnsureLayout();
+  if (auto* rt = ClassCast<RectTransform>(&node)) rt->EnsureLayout();
   for (Transform* child : node.children()) EnsureTree(*child);
 }
 
@@ -171,7 +172,7 @@ void UISystem::Layout() {
   const float w = float(Screen::width()), h = float(Screen::height());
   for (Canvas* c : Canvas::enabledCanvases()) {
     if (!c->isRootCanvas()) continue;
-    auto* rt = dynamic_cast<RectTransform*>(&c->transform());
+    auto* rt = ClassCast<RectTransform>(&c->transform());
     if (!rt) continue;
     const auto* scaler = c->GetComponent<CanvasScaler>();
     UICameraView cam;
@@ -198,7 +199,7 @@ void UISystem::Layout() {
 void UISystem::CollectRoots() {
   roots_.clear();
   for (Canvas* c : Canvas::enabledCanvases())
-    if (c->isRootCanvas() && dynamic_cast<RectTransform*>(&c->transform())) roots_.push_back(c);
+    if (c->isRootCanvas() && ClassCast<RectTransform>(&c->transform())) roots_.push_back(c);
   struct Key {
     int group;
     float cameraDepth;
@@ -233,11 +234,11 @@ void UISystem::Collect(Transform& node, int root, float alpha, bool blocks) {
   if (!go.activeInHierarchy()) return;
   const auto& comps = go.components();
   for (const auto& c : comps) {
-    if (auto* nested = dynamic_cast<Canvas*>(c.get()); nested && nested != roots_[size_t(root)] && !nested->enabled())
+    if (auto* nested = ClassCast<Canvas>(c.get()); nested && nested != roots_[size_t(root)] && !nested->enabled())
       return;
   }
   for (const auto& c : comps) {
-    auto* g = dynamic_cast<CanvasGroup*>(c.get());
+    auto* g = ClassCast<CanvasGroup>(c.get());
     if (!g || !g->enabled()) continue;
     const float a = std::clamp(g->alpha, 0.0f, 1.0f);
     if (g->ignoreParentGroups) {
@@ -248,9 +249,9 @@ void UISystem::Collect(Transform& node, int root, float alpha, bool blocks) {
       blocks = blocks && g->blocksRaycasts;
     }
   }
-  if (auto* rt = dynamic_cast<RectTransform*>(&node)) {
+  if (auto* rt = ClassCast<RectTransform>(&node)) {
     for (const auto& c : comps) {
-      auto* g = dynamic_cast<Graphic*>(c.get());
+      auto* g = ClassCast<Graphic>(c.get());
       if (g && g->enabled() && !g->isDestroyed()) entries_.push_back({g, rt, root, alpha, blocks});
     }
   }
@@ -291,7 +292,7 @@ GameObject* UISystem::Raycast(const Vector2& screen) {
 std::optional<Vector2> UISystem::LocateWidget(std::string_view nameOrPath) {
   GameObject* go = World::Current().FindObject(nameOrPath);
   if (!go) return std::nullopt;
-  auto* rt = dynamic_cast<RectTransform*>(&go->transform());
+  auto* rt = ClassCast<RectTransform>(&go->transform());
   if (!rt) return std::nullopt;
   Layout();
   return ScreenCenterOf(*rt);
@@ -461,7 +462,7 @@ void UISystem::OnInput() {
       }
       state->active = true;
       state->data.pointerId = state->id;
-      auto* rt = dynamic_cast<RectTransform*>(&go->transform());
+      auto* rt = ClassCast<RectTransform>(&go->transform());
       state->data.position = rt ? ScreenCenterOf(*rt) : Vector2(0, 0);
       state->data.delta = {0, 0};
       Press(*state, go);
