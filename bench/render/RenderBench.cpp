@@ -148,44 +148,52 @@ void BM_SixteenTanksHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_SixteenTanksHeadless)->Unit(benchmark::kMicrosecond);
 
-// The whole GL frame at 1280 x 720 (needs a display, e.g. under xvfb-run).
+// The whole GL frame at 1280 x 720 (needs a display, e.g. under xvfb-run). One window for all
+// runs; a few frames first so the driver has compiled its shader variants.
 void BM_SixteenTanksWindowed(benchmark::State& state) {
+  static std::unique_ptr<Window> window;
+  static std::unique_ptr<GlRenderer> renderer;
+  static std::string error;
   const char* display = std::getenv("DISPLAY");
   if (!display || !*display) {
     state.SkipWithError("no display (run under xvfb-run -a)");
     return;
   }
-  log::SetMaxLevel(log::Level::Warning);
-  std::string error;
-  auto window = Window::Create({.width = 1280, .height = 720, .resizable = false, .vsync = false}, error);
   if (!window) {
+    log::SetMaxLevel(log::Level::Warning);
+    window = Window::Create({.width = 1280, .height = 720, .resizable = false, .vsync = false}, error);
+    if (window) renderer = GlRenderer::Create(*window, {}, error);
+  }
+  if (!renderer) {
     state.SkipWithError(error.c_str());
     return;
   }
-  auto r = GlRenderer::Create(*window, {.anisotropy = std::getenv("TB_ANISO") ? std::atoi(std::getenv("TB_ANISO")) : 4}, error);
-  if (!r) {
-    state.SkipWithError(error.c_str());
-    return;
-  }
-  TankScene scene;
+  GlRenderer& r = *renderer;
+  static TankScene scene;
   scene.env.shadows = state.range(0) != 0;
   int frame = 0;
-  for (auto _ : state) {
+  auto draw = [&] {
     ++frame;
     if (state.range(1)) scene.BendTracks(frame);
-    r->BeginFrame();
-    r->RenderView(scene.camera, scene.items, scene.env);
-    if (frame == 1 && std::getenv("TB_BENCH_SHOT")) r->SaveScreenshot(std::getenv("TB_BENCH_SHOT"), error);
-    r->EndFrame();
+    r.BeginFrame();
+    r.RenderView(scene.camera, scene.items, scene.env);
+    r.EndFrame();
+  };
+  for (int i = 0; i < 3; ++i) draw();
+  if (const char* shot = std::getenv("TB_BENCH_SHOT")) {
+    r.BeginFrame();
+    r.RenderView(scene.camera, scene.items, scene.env);
+    r.SaveScreenshot(shot, error);
+    r.EndFrame();
   }
-  ReportFrame(state, r->lastFrameStats());
+  for (auto _ : state) draw();
+  ReportFrame(state, r.lastFrameStats());
 }
 BENCHMARK(BM_SixteenTanksWindowed)
     ->ArgsProduct({{0, 1}, {0, 1}})
     ->ArgNames({"shadows", "bend_tracks"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
 // Rewriting the 32 track meshes' vertices (the per-frame deformation), CPU side.
 void BM_TrackRewrite(benchmark::State& state) {
   TankScene scene;

@@ -62,6 +62,7 @@ uniform int uUnlit;
 uniform int uAdditive;
 uniform int uDoubleSided;
 uniform int uShadowed;
+uniform int uDetailed;
 uniform float uSmoothness;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -100,7 +101,8 @@ float Lit(vec3 n) {
 
 void main() {
   vec4 base = texture(uMainTex, vUv) * uColor * vColor;
-  vec3 albedo = ToLinear(base.rgb) * (texture(uDetailTex, vDetailUv).rgb * 2.0);
+  vec3 albedo = ToLinear(base.rgb);
+  if (uDetailed != 0) albedo *= texture(uDetailTex, vDetailUv).rgb * 2.0;
   vec3 color;
   if (uUnlit != 0) {
     color = albedo;
@@ -280,7 +282,7 @@ struct GlRenderer::Impl {
   GLuint lit = 0, shadow = 0, sky = 0, canvas = 0;
   struct {
     GLint viewProj, shadowMatrix, shadowNormalOffset, mainST, detailST, mainTex, detailTex, shadowMap, color,
-        emission, unlit, additive, doubleSided, shadowed, smoothness, toLight, lightColor, ambientSky,
+        emission, unlit, additive, doubleSided, shadowed, detailed, smoothness, toLight, lightColor, ambientSky,
         ambientGround, fogColor, fogDensity, cameraPos, shadowStrength, shadowTexel;
   } u{};
   GLint shadowViewProj = -1;
@@ -333,6 +335,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
   TB_UNIFORM(additive, "uAdditive");
   TB_UNIFORM(doubleSided, "uDoubleSided");
   TB_UNIFORM(shadowed, "uShadowed");
+  TB_UNIFORM(detailed, "uDetailed");
   TB_UNIFORM(smoothness, "uSmoothness");
   TB_UNIFORM(toLight, "uToLight");
   TB_UNIFORM(lightColor, "uLightColor");
@@ -610,8 +613,12 @@ void GlRenderer::Impl::DrawBatches(const std::vector<RenderBatch>& batches, bool
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Bind(m.texture(Material::kMainTex).get(), white));
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, Bind(m.texture(Material::kDetailTex).get(), grey));
+    const Texture* detail = m.texture(Material::kDetailTex).get();
+    glUniform1i(u.detailed, detail ? 1 : 0);
+    if (detail) {
+      glActiveTexture(GL_TEXTURE1);
+      glBindTexture(GL_TEXTURE_2D, Bind(detail, grey));
+    }
     const Vector2 ms = m.textureScale(Material::kMainTex), mo = m.textureOffset(Material::kMainTex);
     const Vector2 ds = m.textureScale(Material::kDetailTex), dof = m.textureOffset(Material::kDetailTex);
     glUniform4f(u.mainST, ms.x, ms.y, mo.x, mo.y);

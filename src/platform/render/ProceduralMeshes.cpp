@@ -213,17 +213,22 @@ MeshPtr MakeWheel(const WheelMeshSettings& s, std::string name) {
   const float rimR = std::clamp(s.rimRadius, 0.05f * R, 0.95f * R);
   const float hubR = std::clamp(s.hubRadius, 0.0f, rimR * 0.9f);
   const float rimFace = std::max(0.0f, halfW - s.rimDepth);
-  const float hubFace = rimFace + s.hubHeight;
-  const float bevel = std::min(0.15f * (R - rimR), 0.3f * halfW);
+  const float hubFace = rimFace + std::max(0.0f, s.hubHeight);
+  const float bevel = s.bevel ? std::min(0.15f * (R - rimR), 0.3f * halfW) : 0.0f;
   const float lip = rimR * 0.94f;
-  // The tyre: side wall, bevel, tread, bevel, side wall (solid on the left).
-  const std::vector<ProfilePoint> tyre = {{rimR, -halfW},         {R - bevel, -halfW}, {R, -halfW + bevel},
-                                          {R, halfW - bevel},     {R - bevel, halfW},  {rimR, halfW}};
+  // The tyre: side wall, (bevel,) tread, (bevel,) side wall, with the solid on the left.
+  const std::vector<ProfilePoint> tyre =
+      bevel > 0 ? std::vector<ProfilePoint>{{rimR, -halfW}, {R - bevel, -halfW}, {R, -halfW + bevel},
+                                            {R, halfW - bevel}, {R - bevel, halfW}, {rimR, halfW}}
+                : std::vector<ProfilePoint>{{rimR, -halfW}, {R, -halfW}, {R, halfW}, {rimR, halfW}};
   Lathe(b, tyre, seg, 0, ProfileLength(tyre));
   b.NextSubMesh();
-  // The rim on each side: lip down into the recess, rim face, hub side, hub face.
-  const std::vector<ProfilePoint> rimTop = {{rimR, halfW}, {lip, rimFace}, {hubR, rimFace}, {hubR, hubFace}, {0, hubFace}};
-  const std::vector<ProfilePoint> rimBottom = {{0, -hubFace}, {hubR, -hubFace}, {hubR, -rimFace}, {lip, -rimFace}, {rimR, -halfW}};
+  // The rim on each side: lip down into the recess, rim face, and a hub if it stands out.
+  std::vector<ProfilePoint> rimTop = {{rimR, halfW}, {lip, rimFace}};
+  if (s.hubHeight > 0) rimTop.insert(rimTop.end(), {{hubR, rimFace}, {hubR, hubFace}, {0, hubFace}});
+  else rimTop.push_back({0, rimFace});
+  std::vector<ProfilePoint> rimBottom;
+  for (auto it = rimTop.rbegin(); it != rimTop.rend(); ++it) rimBottom.push_back({it->r, -it->h});
   Lathe(b, rimTop, seg, 0, ProfileLength(rimTop));
   Lathe(b, rimBottom, seg, 0, ProfileLength(rimBottom));
   if (s.bolts > 0 && rimR - hubR > 0.02f) {

@@ -46,13 +46,16 @@ struct WheelMeshSettings {
   float radius = 0.5f;      // tyre's outer radius
   float width = 0.3f;       // along the axle
   float rimRadius = 0.34f;  // where the tyre meets the rim
-  float hubRadius = 0.12f;
   float rimDepth = 0.05f;   // how far the rim face sits inside the tyre's side
-  float hubHeight = 0.04f;  // how far the hub stands out of the rim face
+  bool bevel = false;       // rounded tread edges (two more bands of triangles)
+  float hubRadius = 0.12f;
+  float hubHeight = 0;      // how far a hub stands out of the rim face; 0 = no hub
   int bolts = 0;            // bolt heads around the hub on each side (each costs 24 triangles)
-  int segments = 16;        // around the axle [Limit: >= 6]
+  int segments = 12;        // around the axle [Limit: >= 6]
   Axis axis = Axis::Y;      // the axle
 };
+// The defaults cost 144 triangles: a tank's dozen road wheels stay cheap for software
+// rasterizers. Raise segments, bevel, hub and bolts for close-up models.
 // Sub-mesh 0: the tyre (tread and side walls); sub-mesh 1: rim, hub and bolts.
 MeshPtr MakeWheel(const WheelMeshSettings& settings = {}, std::string name = "Wheel");
 

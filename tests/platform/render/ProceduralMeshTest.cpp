@@ -111,7 +111,7 @@ const MeshCase kCases[] = {
     {"sphere", [] { return MakeSphere({.radius = 2}); }, 1, {{-2, -2, -2}, {2, 2, 2}}, true, true},
     {"quad", [] { return MakeQuad(2, 1); }, 1, {{-1, -0.5f, 0}, {1, 0.5f, 0}}, false, false},
     {"plane", [] { return MakePlane(10, 4); }, 1, {{-5, 0, -5}, {5, 0, 5}}, false, false},
-    {"wheel", [] { return MakeWheel({.bolts = 6}); }, 2, {{-0.5f, -0.15f, -0.5f}, {0.5f, 0.15f, 0.5f}}, true, false},
+    {"wheel", [] { return MakeWheel({.bevel = true, .hubHeight = 0.04f, .bolts = 6, .segments = 32}); }, 2, {{-0.5f, -0.15f, -0.5f}, {0.5f, 0.15f, 0.5f}}, true, false},
     {"wheel on x", [] { return MakeWheel({.radius = 0.4f, .width = 0.2f, .rimRadius = 0.25f, .axis = Axis::X}); }, 2,
      {{-0.1f, -0.4f, -0.4f}, {0.1f, 0.4f, 0.4f}}, true, false},
     {"roof", [] { return MakeRoof({.width = 6, .depth = 8, .height = 2, .overhang = 0}); }, 2,
@@ -144,6 +144,7 @@ TEST(ProceduralMeshes, BoxCounts) {
   const MeshPtr box = MakeBox();
   EXPECT_EQ(box->vertexCount(), 24u);
   EXPECT_EQ(box->triangleCount(), 12u);
+  EXPECT_EQ(MakeWheel()->triangleCount(), 144u) << "the light default wheel";
   const MeshPtr cyl = MakeCylinder({.segments = 8, .caps = false});
   EXPECT_EQ(cyl->triangleCount(), 16u);
   EXPECT_EQ(cyl->subMeshes().size(), 1u);
