@@ -6,6 +6,7 @@
 
 #include "app/LoadingScreen.h"
 #include "app/Systems.h"
+#include "app/TraceFrame.h"
 #include "app/TraceWriter.h"
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
@@ -71,6 +72,7 @@ int RunGame(const Options& o) {
     Result<std::unique_ptr<TraceWriter>> opened = TraceWriter::Open(o.trace, o.traceEvery);
     if (!opened) return Fail2(opened.error());
     trace = std::move(*opened);
+    trace->SetFrameFiller(FillTraceFrame);
   }
 
   std::string error;

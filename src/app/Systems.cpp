@@ -1,5 +1,7 @@
 #include "app/Systems.h"
 
+#include "platform/ads/AdSystem.h"
+#include "platform/ads/TestAdNetwork.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/input/InputSystem.h"
@@ -64,6 +66,10 @@ Result<std::unique_ptr<Platform>> InstallSystems(World& world, const Options& op
   auto* ui = world.AddSystem(std::make_unique<UISystem>());
   input->SetWidgetLocator([ui](std::string_view name) { return ui->LocateWidget(name); });
   input->SetScreenshotHandler([](const std::string& path) { RenderSystem::Current()->RequestScreenshot(path); });
+  // Adverts come from the local test network; its card sits above every canvas.
+  Result<TestAdNetworkSettings> adSettings = LoadTestAdNetworkSettings("AdNetwork");
+  if (!adSettings) log::Warning("{}; the advert network runs with its defaults", adSettings.error());
+  AdSystem::Install(world, adSettings ? *adSettings : TestAdNetworkSettings{});
   PhysicsSystem::Install(world);
   NavigationSystem::Install(world).SetGroundProvider(SceneGround);
   RenderSystem& render = RenderSystem::Install(world, {.renderer = std::move(renderer),

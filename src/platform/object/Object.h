@@ -74,7 +74,8 @@ class Ref {
   T* get() const { return static_cast<T*>(detail::Resolve(handle_)); }
   T* operator->() const { return get(); }
   T& operator*() const { return *get(); }
-  explicit operator bool() const { return get() != nullptr; }
+  // Works for a T that is only declared.
+  explicit operator bool() const { return detail::Resolve(handle_) != nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }
   bool operator==(const T* p) const { return get() == p; }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
