@@ -9,7 +9,7 @@ TB_DEFINE_COMPONENT(Button)
 
 void Button::Press() {
   if (!isActiveAndEnabled() || !IsInteractable()) return;
-  onClick.Invoke("Button on " + gameObject().path() + ", onClick");
+  onClick.Invoke(*this, "onClick");
 }
 
 void Button::OnPointerClick(PointerEventData&) { Press(); }

@@ -40,27 +40,25 @@ void EventTrigger::Add(std::string event, EventCall call) {
 }
 
 void EventTrigger::Awake() {
-  where_ = "EventTrigger on " + gameObject().path();
+  const std::string where = "EventTrigger on " + gameObject().path();
   for (size_t i = 0; i < triggers.size(); ++i) {
     TriggerEntry& t = triggers[i];
     t.bit = EventBit(t.event);
     if (!t.bit)
       log::Error("{}, trigger {}: \"{}\" is not one of pointerEnter, pointerExit, pointerDown, pointerUp, click, "
                  "beginDrag, drag, endDrag, drop; the entry is ignored",
-                 where_, i, t.event);
+                 where, i, t.event);
     else if (std::string problem = t.call.Check(); !problem.empty())
-      log::Error("{}, trigger {}: {}", where_, i, problem);
+      log::Error("{}, trigger {}: {}", where, i, problem);
   }
 }
 
 void EventTrigger::Fire(unsigned bit, const PointerEventData& e, bool passDelta) {
   const Vector2 v = passDelta ? e.delta : e.position;
   const MessageArg value(Vector3(v, 0));
-  // By index: an operation may add entries.
   for (size_t i = 0; i < triggers.size(); ++i) {
     if (triggers[i].bit != bit) continue;
-    if (where_.empty()) where_ = "EventTrigger on " + gameObject().path();
-    triggers[i].call.Invoke(value, where_);
+    triggers[i].call.Invoke(value, *this, "triggers");
   }
 }
 

@@ -53,7 +53,6 @@ class EventTrigger : public Component, public PointerHandler {
 
  private:
   void Fire(unsigned bit, const PointerEventData& e, bool passDelta);
-  std::string where_;
 };
 
 }  // namespace tb

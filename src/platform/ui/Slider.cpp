@@ -29,7 +29,7 @@ void Slider::Set(float v, bool notify) {
   if (c == value_) return;
   value_ = c;
   UpdateVisuals();
-  if (notify) onValueChanged.Invoke("Slider on " + gameObject().path() + ", onValueChanged", value_);
+  if (notify) onValueChanged.Invoke(*this, "onValueChanged", value_);
 }
 
 float Slider::normalizedValue() const {

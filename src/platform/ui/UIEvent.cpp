@@ -29,11 +29,12 @@ std::string EventCall::Check() const {
   return {};
 }
 
-void EventCall::Invoke(const MessageArg& eventValue, std::string_view where) const {
+void EventCall::Invoke(const MessageArg& eventValue, const Component& owner, std::string_view field) const {
+  auto where = [&] { return fmt::format("{} on {}, {}", owner.GetClass().name(), owner.gameObject().path(), field); };
   auto report = [&](const std::string& what) {
     if (reported_) return;
     reported_ = true;
-    log::Warning("{}: {}", where, what);
+    log::Warning("{}: {}", where(), what);
   };
   if (std::string problem = Check(); !problem.empty()) {
     report(problem);
@@ -57,9 +58,9 @@ void EventCall::Invoke(const MessageArg& eventValue, std::string_view where) con
         report(fmt::format("{} on {}: \"{}\" does not take a {} argument", c.GetClass().name(), go->path(), operation,
                            arg.kindName()));
     } catch (const std::exception& e) {
-      log::Error("{}: {} on {}: \"{}\" failed: {}", where, c.GetClass().name(), go->path(), operation, e.what());
+      log::Error("{}: {} on {}: \"{}\" failed: {}", where(), c.GetClass().name(), go->path(), operation, e.what());
     } catch (...) {
-      log::Error("{}: {} on {}: \"{}\" failed", where, c.GetClass().name(), go->path(), operation);
+      log::Error("{}: {} on {}: \"{}\" failed", where(), c.GetClass().name(), go->path(), operation);
     }
   };
 

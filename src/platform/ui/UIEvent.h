@@ -20,6 +20,7 @@
 
 namespace tb {
 
+class Component;
 class GameObject;
 
 struct EventCall {
@@ -34,9 +35,9 @@ struct EventCall {
 
   void VisitFields(FieldVisitor& v);
   // Calls the operation with the configured argument (or eventValue for "value"). Set-up errors
-  // (no target, unknown class, no such operation, wrong argument) are logged once per call;
-  // `where` names the owning widget and field for them.
-  void Invoke(const MessageArg& eventValue, std::string_view where) const;
+  // (no target, unknown class, no such operation, wrong argument) are logged once per call,
+  // naming the owning component and its field.
+  void Invoke(const MessageArg& eventValue, const Component& owner, std::string_view field) const;
   // A set-up error of this call, or empty.
   std::string Check() const;
 
@@ -60,9 +61,10 @@ class BasicUIEvent {
   void RemoveAllListeners() { listeners_.clear(); }
   size_t listenerCount() const { return listeners_.size(); }
 
-  void Invoke(std::string_view where, Args... args) const {
+  // owner and field name the event in set-up errors.
+  void Invoke(const Component& owner, std::string_view field, Args... args) const {
     const MessageArg value = ValueOf(args...);
-    for (const EventCall& c : calls) c.Invoke(value, where);
+    for (const EventCall& c : calls) c.Invoke(value, owner, field);
     // A listener may add or remove listeners: call a snapshot's worth by index.
     const size_t n = listeners_.size();
     for (size_t i = 0; i < n && i < listeners_.size(); ++i) listeners_[i].second(args...);
