@@ -119,13 +119,14 @@ void BM_HudLayoutSteady(benchmark::State& state) {
 }
 BENCHMARK(BM_HudLayoutSteady);
 
-// Every pass follows a screen resize: all 200 rectangles move.
+// Every pass follows a screen resize to another aspect: the canvas changes size and scale, the
+// panels anchored to its edges move.
 void BM_HudLayoutAfterResize(benchmark::State& state) {
   Hud hud;
   int flip = 0;
   for (auto _ : state) {
     flip ^= 1;
-    Screen::SetSize(flip ? 1600 : 1280, flip ? 900 : 720);
+    Screen::SetSize(flip ? 1600 : 1280, flip ? 1200 : 720);
     hud.ui->Layout();
   }
   state.counters["widgets"] = hud.widgets;
