@@ -94,9 +94,8 @@ void bl_LayoutCustomizer::ApplyModifications() {
   });
   layoutData_ = setup;
   LayoutSetupData::SaveFor(setupKey, setup);
-  const std::string where = gameObject().path() + ", bl_LayoutCustomizer";
-  m_onChangesApplied.Invoke(where + ".m_onChangesApplied");
-  onChangesApplied.Invoke(where + ".onChangesApplied");
+  m_onChangesApplied.Invoke(*this, "m_onChangesApplied");
+  onChangesApplied.Invoke(*this, "onChangesApplied");
   SetActiveMarks(false);
 }
 
@@ -117,13 +116,12 @@ void bl_LayoutCustomizer::SetAllToDefault() {
 }
 
 void bl_LayoutCustomizer::SetActiveMarks(bool active) {
-  const std::string where = gameObject().path() + ", bl_LayoutCustomizer";
   if (active) {
-    onOpen.Invoke(where + ".onOpen");
-    m_onCustomizerOpen.Invoke(where + ".m_onCustomizerOpen");
+    onOpen.Invoke(*this, "onOpen");
+    m_onCustomizerOpen.Invoke(*this, "m_onCustomizerOpen");
   } else {
-    onClose.Invoke(where + ".onClose");
-    m_onCustomizerClosed.Invoke(where + ".m_onCustomizerClosed");
+    onClose.Invoke(*this, "onClose");
+    m_onCustomizerClosed.Invoke(*this, "m_onCustomizerClosed");
   }
   if (GameObject* c = content.get()) c->SetActive(active);
   ForEachControl([active](bl_ModifiableLayout& c) {
