@@ -32,7 +32,7 @@ class SkinEventProbe : public Component {
   }
 };
 
-struct SkinSpec {
+struct AuthoredSkin {
   std::string name;
   bool opened = false;
   std::string material = "Skin_FactoryGreen";
@@ -55,7 +55,7 @@ class SkinsFixture : public WorldFixture {
 
   // A model with a renderer of `slots` material slots (each "Default") and a container.
   PrefabSkins* MakeModel(const std::string& objectName, const std::string& containerName,
-                         const std::vector<SkinSpec>& skins, int current = 0, int slots = 2) {
+                         const std::vector<AuthoredSkin>& skins, int current = 0, int slots = 2) {
     world().BeginBatch();
     GameObject* go = Make(objectName);
     auto* renderer = go->AddComponent<MeshRenderer>();
@@ -64,7 +64,7 @@ class SkinsFixture : public WorldFixture {
     SkinsContainer& c = *model->Skins();
     c.containerName = containerName;
     c.currentSkinIndex = current;
-    for (const SkinSpec& s : skins) c.skins.push_back({s.material, s.slot, s.name, s.opened});
+    for (const AuthoredSkin& s : skins) c.skins.push_back({s.material, s.slot, s.name, s.opened});
     world().EndBatch();
     return model;
   }
