@@ -9,7 +9,7 @@
 
 namespace tb {
 
-TB_DEFINE_COMPONENT(SkinItem, .messages = {TB_MESSAGE(SkinItem, Init), TB_MESSAGE(SkinItem, OnBuyItem)})
+TB_DEFINE_COMPONENT(SkinItem, .messages = {TB_MESSAGE(SkinItem, Init)})
 
 void SkinItem::VisitFields(FieldVisitor& v) {
   v.Field("prefab", prefab);
