@@ -98,6 +98,10 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
   return out;
 }
 
+void Physics::SyncTransforms() {
+  if (PhysicsSystem* system = PhysicsSystem::Find()) system->SyncFromNodes();
+}
+
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
   if (PhysicsWorld* w = PhysicsWorldOrNull()) w->IgnoreLayerCollision(layerA, layerB, ignore);
 }

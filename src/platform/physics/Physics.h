@@ -3,7 +3,8 @@
 // the current World's physics, the layer collision switches and gravity. Triggers are never hit.
 // Results name the exact collider struck, its node and its rigid body; their pointers are valid
 // during the frame they were returned in (keep a Ref to hold on to one). The world is queried
-// as of the last physics step, plus colliders and bodies created since.
+// as of the last physics step, plus colliders and bodies created since (SyncTransforms brings
+// in nodes moved by code since).
 #include <limits>
 #include <vector>
 
@@ -48,6 +49,10 @@ class Physics {
   static int OverlapSphere(const Vector3& center, float radius, std::vector<Collider*>& outColliders,
                            LayerMask mask = kAllLayers);
   static std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, LayerMask mask = kAllLayers);
+
+  // Places bodies and colliders at their nodes now (otherwise done before each physics step),
+  // for queries right after nodes were moved by code.
+  static void SyncTransforms();
 
   static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layerA, int layerB);

@@ -207,8 +207,10 @@ void PhysicsSystem::Unregister(HingeJoint& j) {
 
 Rigidbody* PhysicsSystem::OwnerOf(const Collider& c, const Rigidbody* skip) const {
   for (const Transform* t = &c.transform(); t; t = t->parent()) {
-    for (Rigidbody* rb : t->gameObject().GetComponents<Rigidbody>())
-      if (rb != skip && rb->system_ == this && rb->id_) return rb;
+    for (const auto& component : t->gameObject().components()) {
+      auto* rb = dynamic_cast<Rigidbody*>(component.get());
+      if (rb && rb != skip && rb->system_ == this && rb->id_) return rb;
+    }
   }
   return nullptr;
 }

@@ -191,11 +191,15 @@ TEST_F(PhysicsSystemTest, StaticCollidersAreStaticObjects) {
   ASSERT_TRUE(Physics::Raycast(Vector3(0.0f), Vector3(0, 0, 1), hit));
   EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
   EXPECT_EQ(hit.rigidbody, nullptr);
-  // Moved by code: it is found at its new place after the next step.
+  // Moved by code: it is found at its new place after the next step, or at once when asked.
   wall->transform().SetPosition(Vector3(0, 0, 20));
   Step(1);
   ASSERT_TRUE(Physics::Raycast(Vector3(0.0f), Vector3(0, 0, 1), hit));
   EXPECT_NEAR(hit.distance, 19.5f, 1e-3f);
+  wall->transform().SetPosition(Vector3(0, 0, 30));
+  Physics::SyncTransforms();
+  ASSERT_TRUE(Physics::Raycast(Vector3(0.0f), Vector3(0, 0, 1), hit));
+  EXPECT_NEAR(hit.distance, 29.5f, 1e-3f);
   // Disabled, it is gone; enabled again, back.
   box->SetEnabled(false);
   EXPECT_FALSE(Physics::Raycast(Vector3(0.0f), Vector3(0, 0, 1), hit));
