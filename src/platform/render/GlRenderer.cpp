@@ -17,7 +17,7 @@ namespace {
 
 // ---- Shaders -------------------------------------------------------------------------------
 
-const char* const kLitVertex = R"(#version 330 core
+const char* const kLitVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -45,7 +45,10 @@ void main() {
 }
 )";
 
-const char* const kLitFragment = R"(#version 330 core
+// The lit surface shader. Each feature is compiled in only where a draw needs it (a variant per
+// combination, built on first use): software rasterizers pay for every instruction, taken
+// branch or not.
+const char* const kLitFragment = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
 in vec2 vUv;
@@ -58,11 +61,8 @@ uniform sampler2D uDetailTex;
 uniform sampler2DShadow uShadowMap;
 uniform vec4 uColor;
 uniform vec3 uEmission;
-uniform int uUnlit;
 uniform int uAdditive;
 uniform int uDoubleSided;
-uniform int uShadowed;
-uniform int uDetailed;
 uniform float uSmoothness;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
@@ -80,44 +80,54 @@ out vec4 fragColor;
 vec3 ToLinear(vec3 c) { return c * c; }
 vec3 ToDisplay(vec3 c) { return sqrt(max(c, vec3(0.0))); }
 
+#ifdef SHADOWED
 float Lit(vec3 n) {
-  if (uShadowed == 0) return 1.0;
   // Sampling the shadow map a little off the surface keeps lit faces free of self-shadowing.
   vec4 sp = uShadowMatrix * vec4(vWorldPos + n * uShadowNormalOffset, 1.0);
   vec3 p = sp.xyz / sp.w;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
-  float t = uShadowTexel;
-  float s = texture(uShadowMap, p) * 2.0;
-  s += texture(uShadowMap, p + vec3(-t, -t, 0.0));
+#ifdef SOFT_SHADOWS
+  // Four filtered comparisons around the point: a soft 3 x 3 texel edge.
+  float t = uShadowTexel * 0.75;
+  float s = texture(uShadowMap, p + vec3(-t, -t, 0.0));
   s += texture(uShadowMap, p + vec3(t, -t, 0.0));
   s += texture(uShadowMap, p + vec3(-t, t, 0.0));
   s += texture(uShadowMap, p + vec3(t, t, 0.0));
-  s /= 6.0;
+  s *= 0.25;
+#else
+  // One filtered comparison (2 x 2 texels).
+  float s = texture(uShadowMap, p);
+#endif
   // Fade out towards the edge of the shadowed box instead of ending in a line.
   vec2 edge = min(p.xy, 1.0 - p.xy);
   float fade = clamp(min(edge.x, edge.y) * 20.0, 0.0, 1.0);
   return mix(1.0, s, fade);
 }
+#endif
 
 void main() {
   vec4 base = texture(uMainTex, vUv) * uColor * vColor;
   vec3 albedo = ToLinear(base.rgb);
-  if (uDetailed != 0) albedo *= texture(uDetailTex, vDetailUv).rgb * 2.0;
-  vec3 color;
-  if (uUnlit != 0) {
-    color = albedo;
-  } else {
-    vec3 n = normalize(vNormal);
-    if (uDoubleSided != 0 && !gl_FrontFacing) n = -n;
-    float ndl = max(dot(n, uToLight), 0.0);
-    float direct = ndl > 0.0 ? ndl * mix(1.0, Lit(n), uShadowStrength) : 0.0;
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    vec3 v = normalize(uCameraPos - vWorldPos);
-    vec3 h = normalize(uToLight + v);
-    float gloss = exp2(2.0 + uSmoothness * 9.0);
-    float spec = pow(max(dot(n, h), 0.0), gloss) * uSmoothness * 0.6;
-    color = albedo * (ambient + uLightColor * direct) + uLightColor * spec * direct;
-  }
+#ifdef DETAIL
+  albedo *= texture(uDetailTex, vDetailUv).rgb * 2.0;
+#endif
+#ifdef UNLIT
+  vec3 color = albedo;
+#else
+  vec3 n = normalize(vNormal);
+  if (uDoubleSided != 0 && !gl_FrontFacing) n = -n;
+  float direct = max(dot(n, uToLight), 0.0);
+#ifdef SHADOWED
+  if (direct > 0.0) direct *= mix(1.0, Lit(n), uShadowStrength);
+#endif
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  vec3 color = albedo * (ambient + uLightColor * direct);
+#ifdef SPECULAR
+  vec3 h = normalize(uToLight + normalize(uCameraPos - vWorldPos));
+  float gloss = exp2(2.0 + uSmoothness * 9.0);
+  color += uLightColor * (pow(max(dot(n, h), 0.0), gloss) * uSmoothness * 0.6 * direct);
+#endif
+#endif
   color += ToLinear(uEmission);
   float fog = 1.0 - exp(-uFogDensity * length(vWorldPos - uCameraPos));
   if (uAdditive != 0) color *= 1.0 - fog;
@@ -138,17 +148,21 @@ void main() {}
 )";
 
 const char* const kSkyVertex = R"(#version 330 core
-out vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+out vec3 vDir;
+// A full-screen triangle at the far plane. Far-plane points are an affine function of the
+// screen position, so the view direction can be interpolated and only normalised per pixel.
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  vNdc = p;
+  vec4 far = uInvViewProj * vec4(p, 1.0, 1.0);
+  vDir = far.xyz / far.w - uCameraPos;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragment = R"(#version 330 core
-in vec2 vNdc;
-uniform mat4 uInvViewProj;
+in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uBottom;
@@ -157,15 +171,13 @@ uniform vec3 uSunColor;
 uniform float uSunSize;
 out vec4 fragColor;
 void main() {
-  vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(vDir);
   float y = dir.y;
-  vec3 c = y >= 0.0 ? mix(uHorizon, uTop, pow(y, 0.55)) : mix(uHorizon, uBottom, smoothstep(0.0, 0.35, -y));
-  if (uSunSize > 0.0) {
-    float d = max(dot(dir, uToSun), 0.0);
+  vec3 c = y >= 0.0 ? mix(uHorizon, uTop, sqrt(y)) : mix(uHorizon, uBottom, smoothstep(0.0, 0.35, -y));
+  float d = dot(dir, uToSun);
+  if (uSunSize > 0.0 && d > 0.7) {
     float disc = smoothstep(1.0 - 0.00012 * uSunSize, 1.0 - 0.00006 * uSunSize, d);
-    c += uSunColor * (disc + pow(d, 200.0) * 0.35 + pow(d, 12.0) * 0.08);
+    c += uSunColor * (disc + exp2(290.0 * (d - 1.0)) * 0.35 + exp2(17.0 * (d - 1.0)) * 0.08);
   }
   fragColor = vec4(c, 1.0);
 }
@@ -279,14 +291,30 @@ struct GlRenderer::Impl {
   std::shared_ptr<Graveyard> graveyard = std::make_shared<Graveyard>();
   RenderQueue queue;
 
-  GLuint lit = 0, shadow = 0, sky = 0, canvas = 0;
+  // Variants of the lit shader by feature.
+  enum LitFeature { kShadowed = 1, kDetail = 2, kUnlit = 4, kSpecular = 8, kSoftShadows = 16, kLitVariants = 32 };
+  struct LitProgram {
+    GLuint id = 0;
+    bool failed = false;
+    uint64_t viewSerial = 0;  // the view whose uniforms it holds
+    struct {
+      GLint viewProj, shadowMatrix, shadowNormalOffset, mainST, detailST, color, emission, additive, doubleSided,
+          smoothness, toLight, lightColor, ambientSky, ambientGround, fogColor, fogDensity, cameraPos,
+          shadowStrength, shadowTexel;
+    } u{};
+  };
+  LitProgram lit[kLitVariants];
+  // Uniforms of the view being drawn, given to each variant when it is first used in the view.
   struct {
-    GLint viewProj, shadowMatrix, shadowNormalOffset, mainST, detailST, mainTex, detailTex, shadowMap, color,
-        emission, unlit, additive, doubleSided, shadowed, detailed, smoothness, toLight, lightColor, ambientSky,
-        ambientGround, fogColor, fogDensity, cameraPos, shadowStrength, shadowTexel;
-  } u{};
+    Matrix4 viewProj{1.0f}, shadowMatrix{1.0f};
+    float shadowNormalOffset = 0, fogDensity = 0, shadowStrength = 0, shadowTexel = 0;
+    Vector3 toLight{0, 1, 0}, lightColor{1}, ambientSky{0}, ambientGround{0}, fogColor{0}, cameraPos{0};
+  } view;
+  uint64_t viewSerial = 0;
+  GLuint boundProgram = 0;
+  GLuint shadow = 0, sky = 0, canvas = 0;
   GLint shadowViewProj = -1;
-  GLint skyInvViewProj = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1, skyToSun = -1, skySunColor = -1,
+  GLint skyInvViewProj = -1, skyCameraPos = -1, skyTop = -1, skyHorizon = -1, skyBottom = -1, skyToSun = -1, skySunColor = -1,
         skySunSize = -1;
   GLint canvasMatrix = -1, canvasTexture = -1;
 
@@ -302,40 +330,46 @@ struct GlRenderer::Impl {
   int glErrorsLogged = 0;
 
   bool Init(std::string& error);
+  // The variant for these features, built on first use and holding this view's uniforms; null
+  // when it cannot be built (logged once).
+  LitProgram* UseLit(int features);
+  bool BuildLit(int features, std::string& error);
   void Destroy();
   void BuryDead();
   GlMesh* Upload(const Mesh& mesh);
   GLuint Bind(const Texture* texture, GLuint fallback);
   void BindInstances(uint32_t firstInstance);
   void DrawShadowPass(const RenderQueue& q);
-  void DrawBatches(const std::vector<RenderBatch>& batches, bool transparent, bool shadowed, float shadowTexel);
+  void DrawBatches(const std::vector<RenderBatch>& batches, bool transparent, bool shadowed, bool soft);
   void DrawSky(const CameraView& camera, const Environment& env);
   void DrawCanvas(Canvas2D& canvas, int width, int height);
   void CheckErrors(const char* where);
 };
 
-bool GlRenderer::Impl::Init(std::string& error) {
-  lit = Link(kLitVertex, kLitFragment, "lit", error);
-  shadow = lit ? Link(kShadowVertex, kShadowFragment, "shadow", error) : 0;
-  sky = shadow ? Link(kSkyVertex, kSkyFragment, "sky", error) : 0;
-  canvas = sky ? Link(kCanvasVertex, kCanvasFragment, "canvas", error) : 0;
-  if (!canvas) return false;
-#define TB_UNIFORM(field, name) u.field = glGetUniformLocation(lit, name)
+bool GlRenderer::Impl::BuildLit(int f, std::string& error) {
+  LitProgram& p = lit[f];
+  std::string defines = "#version 330 core\n";
+  if (f & kShadowed) defines += "#define SHADOWED\n";
+  if (f & kDetail) defines += "#define DETAIL\n";
+  if (f & kUnlit) defines += "#define UNLIT\n";
+  if (f & kSpecular) defines += "#define SPECULAR\n";
+  if (f & kSoftShadows) defines += "#define SOFT_SHADOWS\n";
+  const std::string vs = defines + kLitVertex, fs = defines + kLitFragment;
+  p.id = Link(vs.c_str(), fs.c_str(), "lit", error);
+  if (!p.id) {
+    p.failed = true;
+    return false;
+  }
+#define TB_UNIFORM(field, name) p.u.field = glGetUniformLocation(p.id, name)
   TB_UNIFORM(viewProj, "uViewProj");
   TB_UNIFORM(shadowMatrix, "uShadowMatrix");
   TB_UNIFORM(shadowNormalOffset, "uShadowNormalOffset");
   TB_UNIFORM(mainST, "uMainST");
   TB_UNIFORM(detailST, "uDetailST");
-  TB_UNIFORM(mainTex, "uMainTex");
-  TB_UNIFORM(detailTex, "uDetailTex");
-  TB_UNIFORM(shadowMap, "uShadowMap");
   TB_UNIFORM(color, "uColor");
   TB_UNIFORM(emission, "uEmission");
-  TB_UNIFORM(unlit, "uUnlit");
   TB_UNIFORM(additive, "uAdditive");
   TB_UNIFORM(doubleSided, "uDoubleSided");
-  TB_UNIFORM(shadowed, "uShadowed");
-  TB_UNIFORM(detailed, "uDetailed");
   TB_UNIFORM(smoothness, "uSmoothness");
   TB_UNIFORM(toLight, "uToLight");
   TB_UNIFORM(lightColor, "uLightColor");
@@ -347,8 +381,56 @@ bool GlRenderer::Impl::Init(std::string& error) {
   TB_UNIFORM(shadowStrength, "uShadowStrength");
   TB_UNIFORM(shadowTexel, "uShadowTexel");
 #undef TB_UNIFORM
+  glUseProgram(p.id);
+  glUniform1i(glGetUniformLocation(p.id, "uMainTex"), 0);
+  glUniform1i(glGetUniformLocation(p.id, "uDetailTex"), 1);
+  glUniform1i(glGetUniformLocation(p.id, "uShadowMap"), 2);
+  boundProgram = p.id;
+  return true;
+}
+
+GlRenderer::Impl::LitProgram* GlRenderer::Impl::UseLit(int f) {
+  LitProgram& p = lit[f];
+  if (!p.id) {
+    if (p.failed) return nullptr;
+    std::string error;
+    if (!BuildLit(f, error)) {
+      log::Error("Renderer: {}; draws that need it are skipped", error);
+      return nullptr;
+    }
+  }
+  if (boundProgram != p.id) {
+    glUseProgram(p.id);
+    boundProgram = p.id;
+  }
+  if (p.viewSerial != viewSerial) {
+    p.viewSerial = viewSerial;
+    glUniformMatrix4fv(p.u.viewProj, 1, GL_FALSE, glm::value_ptr(view.viewProj));
+    glUniformMatrix4fv(p.u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(view.shadowMatrix));
+    glUniform1f(p.u.shadowNormalOffset, view.shadowNormalOffset);
+    glUniform3fv(p.u.toLight, 1, glm::value_ptr(view.toLight));
+    glUniform3fv(p.u.lightColor, 1, glm::value_ptr(view.lightColor));
+    glUniform3fv(p.u.ambientSky, 1, glm::value_ptr(view.ambientSky));
+    glUniform3fv(p.u.ambientGround, 1, glm::value_ptr(view.ambientGround));
+    glUniform3fv(p.u.fogColor, 1, glm::value_ptr(view.fogColor));
+    glUniform1f(p.u.fogDensity, view.fogDensity);
+    glUniform3fv(p.u.cameraPos, 1, glm::value_ptr(view.cameraPos));
+    glUniform1f(p.u.shadowStrength, view.shadowStrength);
+    glUniform1f(p.u.shadowTexel, view.shadowTexel);
+  }
+  return &p;
+}
+
+bool GlRenderer::Impl::Init(std::string& error) {
+  // The plain variant is built now so that a driver that cannot build it fails here.
+  if (!BuildLit(0, error)) return false;
+  shadow = Link(kShadowVertex, kShadowFragment, "shadow", error);
+  sky = shadow ? Link(kSkyVertex, kSkyFragment, "sky", error) : 0;
+  canvas = sky ? Link(kCanvasVertex, kCanvasFragment, "canvas", error) : 0;
+  if (!canvas) return false;
   shadowViewProj = glGetUniformLocation(shadow, "uLightViewProj");
   skyInvViewProj = glGetUniformLocation(sky, "uInvViewProj");
+  skyCameraPos = glGetUniformLocation(sky, "uCameraPos");
   skyTop = glGetUniformLocation(sky, "uTop");
   skyHorizon = glGetUniformLocation(sky, "uHorizon");
   skyBottom = glGetUniformLocation(sky, "uBottom");
@@ -419,13 +501,10 @@ bool GlRenderer::Impl::Init(std::string& error) {
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
   maxAnisotropy = std::clamp(float(settings.anisotropy), 1.0f, std::max(1.0f, maxAnisotropy));
 
-  glUseProgram(lit);
-  glUniform1i(u.mainTex, 0);
-  glUniform1i(u.detailTex, 1);
-  glUniform1i(u.shadowMap, 2);
   glUseProgram(canvas);
   glUniform1i(canvasTexture, 0);
   glUseProgram(0);
+  boundProgram = 0;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
   CheckErrors("set-up");
@@ -434,7 +513,9 @@ bool GlRenderer::Impl::Init(std::string& error) {
 
 void GlRenderer::Impl::Destroy() {
   BuryDead();
-  const GLuint programs[] = {lit, shadow, sky, canvas};
+  for (LitProgram& p : lit)
+    if (p.id) glDeleteProgram(p.id);
+  const GLuint programs[] = {shadow, sky, canvas};
   for (GLuint p : programs)
     if (p) glDeleteProgram(p);
   const GLuint buffers[] = {instanceBuffer, canvasVbo, canvasEbo};
@@ -587,6 +668,7 @@ void GlRenderer::Impl::DrawShadowPass(const RenderQueue& q) {
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
   glUseProgram(shadow);
+  boundProgram = shadow;
   glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, glm::value_ptr(q.shadow().lightViewProjection));
   for (const RenderBatch& b : q.shadowCasters()) {
     GlMesh* gm = Upload(*b.mesh);
@@ -601,9 +683,16 @@ void GlRenderer::Impl::DrawShadowPass(const RenderQueue& q) {
 }
 
 void GlRenderer::Impl::DrawBatches(const std::vector<RenderBatch>& batches, bool transparent, bool shadowed,
-                                   float shadowTexel) {
+                                   bool soft) {
   for (const RenderBatch& b : batches) {
     const Material& m = *b.material;
+    const Texture* detail = m.texture(Material::kDetailTex).get();
+    int features = detail ? kDetail : 0;
+    if (m.unlit()) features |= kUnlit;
+    else if (shadowed && b.receiveShadows) features |= kShadowed | (soft ? kSoftShadows : 0);
+    if (!m.unlit() && m.smoothness() > 0) features |= kSpecular;
+    LitProgram* p = UseLit(features);
+    if (!p) continue;
     GlMesh* gm = Upload(*b.mesh);
     if (m.doubleSided()) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
@@ -613,26 +702,21 @@ void GlRenderer::Impl::DrawBatches(const std::vector<RenderBatch>& batches, bool
     }
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, Bind(m.texture(Material::kMainTex).get(), white));
-    const Texture* detail = m.texture(Material::kDetailTex).get();
-    glUniform1i(u.detailed, detail ? 1 : 0);
     if (detail) {
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, Bind(detail, grey));
     }
     const Vector2 ms = m.textureScale(Material::kMainTex), mo = m.textureOffset(Material::kMainTex);
     const Vector2 ds = m.textureScale(Material::kDetailTex), dof = m.textureOffset(Material::kDetailTex);
-    glUniform4f(u.mainST, ms.x, ms.y, mo.x, mo.y);
-    glUniform4f(u.detailST, ds.x, ds.y, dof.x, dof.y);
+    glUniform4f(p->u.mainST, ms.x, ms.y, mo.x, mo.y);
+    glUniform4f(p->u.detailST, ds.x, ds.y, dof.x, dof.y);
     const Color& c = m.color();
-    glUniform4f(u.color, c.r, c.g, c.b, c.a);
+    glUniform4f(p->u.color, c.r, c.g, c.b, c.a);
     const Color& e = m.emission();
-    glUniform3f(u.emission, e.r, e.g, e.b);
-    glUniform1i(u.unlit, m.unlit() ? 1 : 0);
-    glUniform1i(u.additive, m.blendMode() == BlendMode::Additive ? 1 : 0);
-    glUniform1i(u.doubleSided, m.doubleSided() ? 1 : 0);
-    glUniform1i(u.shadowed, shadowed && b.receiveShadows ? 1 : 0);
-    glUniform1f(u.smoothness, m.smoothness());
-    glUniform1f(u.shadowTexel, shadowTexel);
+    glUniform3f(p->u.emission, e.r, e.g, e.b);
+    glUniform1i(p->u.additive, m.blendMode() == BlendMode::Additive ? 1 : 0);
+    glUniform1i(p->u.doubleSided, m.doubleSided() ? 1 : 0);
+    glUniform1f(p->u.smoothness, m.smoothness());
     glBindVertexArray(gm->vao);
     BindInstances(b.firstInstance);
     const SubMesh& s = b.mesh->subMeshes()[b.subMesh];
@@ -643,8 +727,10 @@ void GlRenderer::Impl::DrawBatches(const std::vector<RenderBatch>& batches, bool
 
 void GlRenderer::Impl::DrawSky(const CameraView& camera, const Environment& env) {
   glUseProgram(sky);
+  boundProgram = sky;
   const Matrix4 inv = glm::inverse(camera.projection * camera.view);
   glUniformMatrix4fv(skyInvViewProj, 1, GL_FALSE, glm::value_ptr(inv));
+  glUniform3fv(skyCameraPos, 1, glm::value_ptr(camera.position));
   glUniform3f(skyTop, env.skyTop.r, env.skyTop.g, env.skyTop.b);
   glUniform3f(skyHorizon, env.skyHorizon.r, env.skyHorizon.g, env.skyHorizon.b);
   glUniform3f(skyBottom, env.skyBottom.r, env.skyBottom.g, env.skyBottom.b);
@@ -663,6 +749,7 @@ void GlRenderer::Impl::DrawCanvas(Canvas2D& c, int width, int height) {
   if (c.batches().empty()) return;
   glViewport(0, 0, width, height);
   glUseProgram(canvas);
+  boundProgram = canvas;
   glBindVertexArray(canvasVao);
   const size_t vbytes = c.vertices().size() * sizeof(CanvasVertex), ibytes = c.indices().size() * 4;
   glBindBuffer(GL_ARRAY_BUFFER, canvasVbo);
@@ -781,38 +868,32 @@ void GlRenderer::RenderView(const CameraView& camera, std::span<const DrawItem> 
   glFrontFace(GL_CW);  // our triangles are clockwise seen from the front
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  glUseProgram(m.lit);
-  glUniformMatrix4fv(m.u.viewProj, 1, GL_FALSE, glm::value_ptr(q.viewProjection()));
   // Clip space to shadow-map texture space.
   const Matrix4 bias = glm::translate(Matrix4(1.0f), Vector3(0.5f)) * glm::scale(Matrix4(1.0f), Vector3(0.5f));
-  glUniformMatrix4fv(m.u.shadowMatrix, 1, GL_FALSE, glm::value_ptr(bias * q.shadow().lightViewProjection));
-  glUniform1f(m.u.shadowNormalOffset, q.shadow().texelWorldSize * 1.5f);
-  const Vector3 toLight = glm::length(env.lightDirection) > 0 ? -glm::normalize(env.lightDirection) : Vector3(0, 1, 0);
-  glUniform3fv(m.u.toLight, 1, glm::value_ptr(toLight));
-  const Vector3 light = ToLinear(env.lightColor, env.lightIntensity);
-  glUniform3fv(m.u.lightColor, 1, glm::value_ptr(light));
-  const Vector3 sky = ToLinear(env.ambientSky, env.ambientIntensity), ground = ToLinear(env.ambientGround, env.ambientIntensity);
-  glUniform3fv(m.u.ambientSky, 1, glm::value_ptr(sky));
-  glUniform3fv(m.u.ambientGround, 1, glm::value_ptr(ground));
-  const Vector3 fog = ToLinear(env.fogColor);
-  glUniform3fv(m.u.fogColor, 1, glm::value_ptr(fog));
-  glUniform1f(m.u.fogDensity, std::max(0.0f, env.fogDensity));
-  glUniform3fv(m.u.cameraPos, 1, glm::value_ptr(camera.position));
-  glUniform1f(m.u.shadowStrength, std::clamp(env.shadowStrength, 0.0f, 1.0f));
+  auto& v = m.view;
+  v.viewProj = q.viewProjection();
+  v.shadowMatrix = bias * q.shadow().lightViewProjection;
+  v.shadowNormalOffset = q.shadow().texelWorldSize * 1.5f;
+  v.toLight = glm::length(env.lightDirection) > 0 ? -glm::normalize(env.lightDirection) : Vector3(0, 1, 0);
+  v.lightColor = ToLinear(env.lightColor, env.lightIntensity);
+  v.ambientSky = ToLinear(env.ambientSky, env.ambientIntensity);
+  v.ambientGround = ToLinear(env.ambientGround, env.ambientIntensity);
+  v.fogColor = ToLinear(env.fogColor);
+  v.fogDensity = std::max(0.0f, env.fogDensity);
+  v.cameraPos = camera.position;
+  v.shadowStrength = std::clamp(env.shadowStrength, 0.0f, 1.0f);
+  v.shadowTexel = m.settings.shadowMapSize > 0 ? 1.0f / m.settings.shadowMapSize : 0.0f;
+  ++m.viewSerial;
   glActiveTexture(GL_TEXTURE2);
   glBindTexture(GL_TEXTURE_2D, m.shadowDepth);
-  const float texel = m.settings.shadowMapSize > 0 ? 1.0f / m.settings.shadowMapSize : 0.0f;
 
   glDepthMask(GL_TRUE);
-  m.DrawBatches(q.opaque(), false, shadowed, texel);
-  if (q.drawsSky()) {
-    m.DrawSky(camera, env);
-    glUseProgram(m.lit);
-  }
+  m.DrawBatches(q.opaque(), false, shadowed, env.softShadows);
+  if (q.drawsSky()) m.DrawSky(camera, env);
   if (!q.transparent().empty()) {
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
-    m.DrawBatches(q.transparent(), true, shadowed, texel);
+    m.DrawBatches(q.transparent(), true, shadowed, env.softShadows);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }

@@ -1,6 +1,6 @@
 #pragma once
 // The windowed renderer over OpenGL 3.3 core. Lit, textured meshes with a directional light,
-// a shadow map (filtered, 5 taps), hemispheric ambient light, exponential fog and a gradient
+// a shadow map (one or four filtered taps), hemispheric ambient light, exponential fog and a gradient
 // sky; lighting in linear space (display values decoded with gamma 2), output encoded again. Equal mesh + material draws are
 // instanced. Uses the window's context on the thread that made it.
 #include "platform/render/Renderer.h"
@@ -12,7 +12,7 @@
 namespace tb {
 
 struct GlRendererSettings {
-  int shadowMapSize = 2048;  // texels per side
+  int shadowMapSize = 1024;  // texels per side (each frame fills it: software rasterizers feel the size)
   // Texture filtering at grazing angles; 1 = off. Software rasterizers pay dearly for it.
   int anisotropy = 1;
 };

@@ -7,6 +7,7 @@
 
 namespace tb {
 
+// Hard: one filtered shadow-map lookup per pixel; Soft: four (wider edges, four times the cost).
 enum class LightShadows { None = 0, Hard = 1, Soft = 2 };
 
 class Light : public Component {
@@ -36,7 +37,7 @@ class Light : public Component {
   // Per-scene values.
   Color color_{1.0f, 0.96f, 0.88f};
   float intensity_ = 1.25f;
-  LightShadows shadows_ = LightShadows::Soft;
+  LightShadows shadows_ = LightShadows::Hard;
   float shadowStrength_ = 0.85f;
 };
 

@@ -8,7 +8,7 @@ namespace tb {
 
 namespace {
 // The GL renderer's default, so both plan the same shadow passes.
-constexpr int kShadowMapSize = 2048;
+constexpr int kShadowMapSize = 1024;
 }  // namespace
 
 NullRenderer::NullRenderer(int width, int height) : width_(std::max(1, width)), height_(std::max(1, height)) {

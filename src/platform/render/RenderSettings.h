@@ -33,7 +33,7 @@ class RenderSettings : public Component {
   Color skyHorizonColor{0.70f, 0.78f, 0.86f};
   Color skyBottomColor{0.42f, 0.42f, 0.40f};
   float sunSize = 1;
-  float shadowDistance = 90;
+  float shadowDistance = 60;
 };
 
 }  // namespace tb

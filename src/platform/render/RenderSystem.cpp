@@ -126,6 +126,7 @@ void RenderSystem::EnvironmentForFrame() {
     current_.lightColor = sun->color();
     current_.lightIntensity = sun->intensity();
     current_.shadows = base_.shadows && sun->shadows() != LightShadows::None;
+    current_.softShadows = sun->shadows() == LightShadows::Soft;
     current_.shadowStrength = sun->shadowStrength();
   }
 }

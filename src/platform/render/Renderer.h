@@ -56,8 +56,9 @@ struct Environment {
   Color lightColor{1.0f, 0.96f, 0.88f};
   float lightIntensity = 1.25f;
   bool shadows = true;
+  bool softShadows = false;      // 4 filtered taps per pixel instead of 1 (costly on llvmpipe)
   float shadowStrength = 0.85f;  // 0 = no darkening, 1 = no direct light in shadow
-  float shadowDistance = 90;     // metres from the camera
+  float shadowDistance = 60;     // metres from the camera
   Color ambientSky{0.52f, 0.60f, 0.72f};
   Color ambientGround{0.36f, 0.33f, 0.28f};
   float ambientIntensity = 0.6f;
