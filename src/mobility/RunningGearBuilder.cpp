@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "core/Layer_Settings_CS.h"
+#include "core/MainBody_Settings_CS.h"
 #include "mobility/Create_RoadWheels_CS.h"
 #include "mobility/Create_SprocketWheels_CS.h"
 #include "mobility/Create_SupportWheels_CS.h"
@@ -93,6 +94,7 @@ float MeshRadius(const std::string& meshName) {
 
 Rigidbody* HullBodyAbove(GameObject& group, const char* what) {
   Transform* parent = group.transform().parent();
+  if (parent) RunningGearBuilder::BuildHull(parent->gameObject());
   Rigidbody* hull = parent ? parent->gameObject().GetComponentInParent<Rigidbody>() : nullptr;
   if (!hull)
     log::Error("{}: no rigid body above the group (the hull); the {} are not built", group.path(), what);
@@ -114,6 +116,16 @@ uint32_t HashFloats(const std::vector<float>& values) {
 }
 
 }  // namespace
+
+void RunningGearBuilder::BuildHull(GameObject& hull) {
+  const MainBody_Settings_CS* settings = hull.GetComponent<MainBody_Settings_CS>();
+  if (!settings) return;
+  Rigidbody* body = hull.GetComponent<Rigidbody>();
+  if (!body) body = hull.AddComponent<Rigidbody>();
+  body->SetMass(settings->bodyMass);
+  if (!hull.GetComponent<MeshFilter>() && !settings->bodyMesh.empty())
+    AddVisual(hull, settings->bodyMesh, nullptr, MaterialList(settings->materials, settings->materialsNum, ""));
+}
 
 std::string RunningGearBuilder::WheelBaseName(const std::string& groupName, const char* fallback) {
   std::string base = groupName;

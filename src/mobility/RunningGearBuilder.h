@@ -4,6 +4,7 @@
 // being made, before any Start); the track builder reads the groups' build data, so it does not
 // depend on the order in which the groups were built.
 //
+// The hull: MainBody_Settings_CS's bodyMass on its rigid body (added if missing) and its mesh.
 // Finished tree below the hull (names 1-based, front first; L = left, +y of the group frame):
 //   Create_RoadWheels      Suspension_L_1 ...  arm: rigid body (susMass), sphere collider of
 //                                              reinforceRadius on Reinforce_Layer, hinge to the
@@ -30,6 +31,7 @@ class Create_RoadWheels_CS;
 class Create_SprocketWheels_CS;
 class Create_SupportWheels_CS;
 class Create_Tracks_CS;
+class GameObject;
 class Transform;
 
 class RunningGearBuilder {
@@ -46,6 +48,9 @@ class RunningGearBuilder {
   static std::vector<WheelPlace> SprocketWheelLayout(const Create_SprocketWheels_CS& group);
   static std::vector<WheelPlace> SupportWheelLayout(const Create_SupportWheels_CS& group);
 
+  // The hull from its MainBody_Settings_CS (if it has one): a rigid body of bodyMass, and the
+  // bodyMesh with its materials when the hull has no mesh yet. Each group builder runs it first.
+  static void BuildHull(GameObject& hull);
   static void BuildRoadWheels(Create_RoadWheels_CS& group);
   static void BuildSprocketWheels(Create_SprocketWheels_CS& group);
   static void BuildSupportWheels(Create_SupportWheels_CS& group);

@@ -1,0 +1,196 @@
+// The medium tank built from its template's build data.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "TankFixture.h"
+#include "core/MainBody_Settings_CS.h"
+#include "mobility/Create_RoadWheels_CS.h"
+#include "mobility/Create_Tracks_CS.h"
+#include "mobility/SE_Control_CS.h"
+#include "mobility/Track_Deform_CS.h"
+#include "mobility/Track_Scroll_CS.h"
+#include "mobility/Wheel_Rotate_CS.h"
+#include "mobility/Wheel_Sync_CS.h"
+#include "platform/log/Log.h"
+#include "platform/math/MathUtil.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshFilter.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace tb {
+namespace {
+
+using test::TankFixture;
+
+class TankBuild : public TankFixture {};
+
+TEST_F(TankBuild, RoadWheelsAreSprungArmsWithDrivenWheels) {
+  log::Capture capture;
+  ASSERT_NE(MakeTank(), nullptr);
+  Transform* group = hull->Find("Create_RoadWheels");
+  ASSERT_NE(group, nullptr);
+  Rigidbody* hullRb = hullBody();
+  for (const char* side : {"L", "R"}) {
+    for (int i = 1; i <= 5; ++i) {
+      SCOPED_TRACE(fmt::format("{} {}", side, i));
+      Transform* arm = group->Find(fmt::format("Suspension_{}_{}", side, i));
+      Transform* wheel = group->Find(fmt::format("RoadWheel_{}_{}", side, i));
+      ASSERT_NE(arm, nullptr);
+      ASSERT_NE(wheel, nullptr);
+      EXPECT_EQ(arm->gameObject().layer(), 10);
+      EXPECT_EQ(wheel->gameObject().layer(), 9);
+      HingeJoint* spring = arm->GetComponent<HingeJoint>();
+      ASSERT_NE(spring, nullptr);
+      EXPECT_EQ(spring->connectedBody(), hullRb);
+      EXPECT_TRUE(spring->useSpring());
+      EXPECT_FLOAT_EQ(spring->spring(), 15000);
+      EXPECT_FLOAT_EQ(spring->targetPosition(), -6);
+      EXPECT_FLOAT_EQ(spring->minLimit(), -20);
+      EXPECT_FLOAT_EQ(spring->maxLimit(), 14);
+      HingeJoint* axle = wheel->GetComponent<HingeJoint>();
+      ASSERT_NE(axle, nullptr);
+      EXPECT_EQ(axle->connectedBody(), arm->GetComponent<Rigidbody>());
+      EXPECT_FALSE(axle->useSpring());
+      EXPECT_FALSE(axle->useLimits());
+      ASSERT_NE(wheel->GetComponent<SphereCollider>(), nullptr);
+      EXPECT_FLOAT_EQ(wheel->GetComponent<SphereCollider>()->radius(), 0.46f);
+      EXPECT_FLOAT_EQ(wheel->GetComponent<Rigidbody>()->mass(), 100);
+      EXPECT_NE(wheel->GetComponent<Wheel_Rotate_CS>(), nullptr);
+      // Left wheels sit at the hull's left (-x), front first.
+      const Vector3 inHull = hull->InverseTransformPoint(wheel->position());
+      EXPECT_NEAR(inHull.x, side[0] == 'L' ? -1.25f : 1.25f, 1e-4f);
+      EXPECT_NEAR(inHull.z, 2.42f - 0.35f * std::cos(25 * kDegToRad) - 1.05f * float(i - 1), 1e-4f);
+    }
+  }
+  // One body for the hull, two per road wheel; the rest of the running gear is visual.
+  EXPECT_EQ(PhysicsSystem::Find()->rigidbodyCount(), 21u);
+  EXPECT_EQ(world().FindObjectsOfType<HingeJoint>().size(), 20u);
+  EXPECT_EQ(capture.Count(log::Level::Error), 0);
+}
+
+TEST_F(TankBuild, VisualWheelsAndTracksFollowTheDrivenOnes) {
+  ASSERT_NE(MakeTank(), nullptr);
+  for (const char* path : {"Create_SprocketWheels/SprocketWheel_L", "Create_SprocketWheels/SprocketWheel_R",
+                           "Create_IdlerWheels/IdlerWheel_L", "Create_IdlerWheels/IdlerWheel_R",
+                           "Create_SupportWheels/SupportWheel_L_1", "Create_SupportWheels/SupportWheel_R_3"}) {
+    SCOPED_TRACE(path);
+    Transform* wheel = hull->Find(path);
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_NE(wheel->GetComponent<Wheel_Sync_CS>(), nullptr);
+    EXPECT_EQ(wheel->GetComponent<Rigidbody>(), nullptr);
+    EXPECT_EQ(wheel->gameObject().layer(), 9);
+  }
+  for (const char* name : {"Track_L", "Track_R"}) {
+    SCOPED_TRACE(name);
+    Transform* track = hull->Find(name);
+    ASSERT_NE(track, nullptr);
+    const auto* marker = track->GetComponent<Create_Tracks_CS>();
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->positionArray.size(), 10u);  // 5 road wheels, sprocket, idler, 3 rollers
+    EXPECT_EQ(marker->radiusArray.size(), 10u);
+    const MeshPtr& mesh = track->GetComponent<MeshFilter>()->sharedMesh();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->name(), marker->savedMesh);
+    EXPECT_EQ(track->GetComponent<MeshRenderer>()->materialNames(), std::vector<std::string>{"Tank_Track"});
+    const auto* scroll = track->GetComponent<Track_Scroll_CS>();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_EQ(scroll->referenceParentName, "Create_RoadWheels");
+    EXPECT_EQ(scroll->referenceName, std::string(name) == "Track_L" ? "RoadWheel_L_3" : "RoadWheel_R_3");
+    EXPECT_TRUE(scroll->scrollYAxis);
+    EXPECT_GT(scroll->scrollRate, 0);
+    const auto* deform = track->GetComponent<Track_Deform_CS>();
+    ASSERT_NE(deform, nullptr);
+    ASSERT_EQ(deform->anchorNum, 5);
+    EXPECT_EQ(deform->initialVertices.size(), mesh->vertexCount());
+    std::set<int> seen;
+    for (const IntArray& list : deform->movableVerticesList) {
+      EXPECT_FALSE(list.intArray.empty());
+      for (int k : list.intArray) {
+        EXPECT_TRUE(seen.insert(k).second) << "vertex " << k << " under two anchors";
+        EXPECT_LT(deform->initialVertices[size_t(k)].y, 0.0f) << "only the lower run bends";
+      }
+    }
+    // Both tracks stand at their side of the hull.
+    EXPECT_NEAR(track->localPosition().x, std::string(name) == "Track_L" ? -1.25f : 1.25f, 1e-6f);
+  }
+}
+
+TEST_F(TankBuild, TheTreeHasEverySlotThePartsLookFor) {
+  ASSERT_NE(MakeTank(), nullptr);
+  Transform* turret = hull->Find("Turret_Base");
+  ASSERT_NE(turret, nullptr);
+  ASSERT_NE(turret->Find("Cannon_Base/Barrel_Base/Muzzle"), nullptr);
+  Transform* sight = turret->Find("Cannon_Base/Gun_Camera");
+  ASSERT_NE(sight, nullptr);
+  ASSERT_NE(sight->GetComponent<Camera>(), nullptr);
+  EXPECT_FALSE(sight->GetComponent<Camera>()->enabled());
+  ASSERT_NE(hull->Find("AI/AI_Eye"), nullptr);
+  ASSERT_NE(hull->Find("AI/AI_Hand"), nullptr);
+  Transform* engine = hull->Find("Engine_Sound");
+  ASSERT_NE(engine, nullptr);
+  EXPECT_NE(engine->GetComponent<SE_Control_CS>(), nullptr);
+  // The muzzle points along the barrel, out past the hull's front.
+  Transform* muzzle = turret->Find("Cannon_Base/Barrel_Base/Muzzle");
+  EXPECT_GT(hull->InverseTransformPoint(muzzle->position()).z, 5.5f);
+}
+
+TEST_F(TankBuild, StartLinksEveryPart) {
+  ASSERT_NE(MakeTank(), nullptr);
+  Step();
+  auto* id = tank->GetComponent<ID_Control_CS>();
+  ASSERT_NE(id, nullptr);
+  EXPECT_EQ(id->bodyTransform.get(), hull);
+  EXPECT_EQ(id->wheelControlScript.get(), drive);
+  EXPECT_EQ(hull->gameObject().layer(), 11);
+  EXPECT_EQ(hull->GetComponent<MainBody_Settings_CS>(), nullptr) << "the hull settings leave after start";
+  EXPECT_EQ(hullBody()->solverIterations(), 7);
+  EXPECT_TRUE(world().FindObjectsOfType<Create_Tracks_CS>().empty());
+  EXPECT_EQ(world().FindObjectsOfType<Create_RoadWheels_CS>().size(), 1u) << "groups stay as markers";
+  for (Wheel_Rotate_CS* wheel : tank->GetComponentsInChildren<Wheel_Rotate_CS>()) {
+    EXPECT_EQ(wheel->controlScript.get(), drive);
+    EXPECT_EQ(wheel->isLeft, wheel->gameObject().name().find("_L_") != std::string::npos);
+    EXPECT_NEAR(wheel->maxAngVelocity, 8 / 0.46f, 1e-3f);
+  }
+  for (Wheel_Sync_CS* sync : tank->GetComponentsInChildren<Wheel_Sync_CS>()) {
+    SCOPED_TRACE(sync->gameObject().name());
+    ASSERT_NE(sync->scrollTrackScript.get(), nullptr);
+    EXPECT_EQ(sync->scrollTrackScript->isLeft, sync->gameObject().name().find("_L") != std::string::npos);
+  }
+  for (Track_Deform_CS* deform : tank->GetComponentsInChildren<Track_Deform_CS>())
+    for (const Ref<Transform>& anchor : deform->anchorArray) EXPECT_NE(anchor.get(), nullptr);
+  auto* sound = hull->Find("Engine_Sound")->GetComponent<SE_Control_CS>();
+  EXPECT_EQ(sound->wheelControlScript.get(), drive);
+}
+
+TEST_F(TankBuild, StandsLevelOnItsSuspension) {
+  ASSERT_NE(MakeTank({0, 0.05f, 0}), nullptr);
+  StepSeconds(3);
+  const Vector3 p = hull->position();
+  EXPECT_NEAR(p.x, 0, 0.05f);
+  EXPECT_NEAR(p.z, 0, 0.1f);
+  // Built with the wheels just touching; the springs give a few centimetres under the load.
+  EXPECT_NEAR(p.y, 0.76f, 0.12f);
+  const Vector3 up = hull->up();
+  EXPECT_GT(up.y, std::cos(2 * kDegToRad));
+  EXPECT_LT(glm::length(hullBody()->velocity()), 0.05f);
+  EXPECT_TRUE(drive->parkingBrake);
+  // Suspension arms hold within their limits.
+  for (HingeJoint* joint : tank->GetComponentsInChildren<HingeJoint>()) {
+    if (!joint->useLimits()) continue;
+    EXPECT_GE(joint->angle(), joint->minLimit() - 1);
+    EXPECT_LE(joint->angle(), joint->maxLimit() + 1);
+  }
+}
+
+TEST_F(TankBuild, TwoTanksShareTheirGeneratedMeshes) {
+  ASSERT_NE(MakeTank({-10, 0, 0}), nullptr);
+  const MeshPtr first = hull->Find("Track_L")->GetComponent<MeshFilter>()->sharedMesh();
+  ASSERT_NE(MakeTank({10, 0, 0}), nullptr);
+  EXPECT_EQ(hull->Find("Track_L")->GetComponent<MeshFilter>()->sharedMesh(), first);
+}
+
+}  // namespace
+}  // namespace tb
