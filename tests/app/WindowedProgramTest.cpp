@@ -1,0 +1,38 @@
+// The program in a real window (under Xvfb in CI): a battle scene draws a picture, not a blank
+// screen. Runs only through the "test_app.windowed" entry, which provides the display.
+#include <gtest/gtest.h>
+
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
+
+#include <cstdlib>
+#include <set>
+#include <sys/wait.h>
+
+#include "support/TempDir.h"
+
+namespace tb::test {
+namespace {
+
+TEST(WindowedProgram, BattleSceneScreenshotIsNotBlank) {
+  if (!std::getenv("TB_WINDOWED_TESTS")) GTEST_SKIP() << "needs the display of the windowed test entry";
+  TempDir dir;
+  const std::string shot = (dir / "shot.png").string();
+  const std::string command = std::string(TB_GAME_BINARY) + " --scene Battle_Training --frames 30 --data-dir " +
+                              dir.path().string() + " --screenshot " + shot + " > " + (dir / "out.txt").string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(pixels, nullptr) << "no screenshot at " << shot;
+  EXPECT_EQ(w, 1280);
+  EXPECT_EQ(h, 720);
+  // A drawn battlefield has sky, ground and objects: many distinct colours, not one.
+  std::set<int> colours;
+  for (int i = 0; i < w * h; i += 97) colours.insert(pixels[3 * i] << 16 | pixels[3 * i + 1] << 8 | pixels[3 * i + 2]);
+  stbi_image_free(pixels);
+  EXPECT_GT(colours.size(), 50u);
+}
+
+}  // namespace
+}  // namespace tb::test
