@@ -96,7 +96,7 @@ TEST_F(Hub, RegistryKeepsDuplicatesAndRemovesOneAtATime) {
 
 TEST_F(Hub, ThePlayersHullIsFollowedByTheRigAndTheLastPlayerToStartWins) {
   Camera_Manager_CS* rig = Make("CameraRig")->AddComponent<Camera_Manager_CS>();
-  TestTank enemy = MakeTank("Enemy", false);
+  MakeTank("Enemy", false);
   Step();
   EXPECT_EQ(rig->followCalls, 0);
   TestTank first = MakeTank("First");

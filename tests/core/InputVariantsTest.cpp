@@ -34,8 +34,11 @@ TEST(InputVariants, EachFamilyHasABaseAndADesktopVariantDerivedFromIt) {
     ASSERT_NE(desktop, nullptr) << f.desktop;
     EXPECT_TRUE(desktop->IsA(*base)) << f.desktop;
     EXPECT_FALSE(base->IsA(*desktop)) << f.base;
-    for (const Family& other : kFamilies)
-      if (&other != &f) EXPECT_FALSE(desktop->IsA(*ClassLookup::Find(other.base))) << f.desktop << " / " << other.base;
+    for (const Family& other : kFamilies) {
+      if (&other != &f) {
+        EXPECT_FALSE(desktop->IsA(*ClassLookup::Find(other.base))) << f.desktop << " / " << other.base;
+      }
+    }
   }
 }
 

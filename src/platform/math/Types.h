@@ -14,7 +14,7 @@ using Vector4 = glm::vec4;
 using Quaternion = glm::quat;
 using Matrix4 = glm::mat4;
 
-// Linear RGBA, each channel 0..1.
+// RGBA as displayed (sRGB-like values; the renderer decodes them for lighting), each channel 0..1.
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
   constexpr Color() = default;

@@ -924,17 +924,18 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& out, int& w, int& h) {
 
 void GlRenderer::EndFrame() {
   Impl& m = *impl_;
+  m.DrawCanvas(canvas_, width(), height());
+  stats_.canvasDrawCalls += static_cast<int>(canvas_.batches().size());
+  stats_.drawCalls += static_cast<int>(canvas_.batches().size());
+  stats_.triangles += static_cast<long>(canvas_.triangleCount());
+  m.CheckErrors("the 2D pass");
+  // The picture a player sees: the user interface included.
   if (!screenshotPath_.empty()) {
     std::string error;
     if (SaveScreenshot(screenshotPath_, error)) log::Info("Screenshot written to {}", screenshotPath_);
     else log::Error("{}", error);
     screenshotPath_.clear();
   }
-  m.DrawCanvas(canvas_, width(), height());
-  stats_.canvasDrawCalls += static_cast<int>(canvas_.batches().size());
-  stats_.drawCalls += static_cast<int>(canvas_.batches().size());
-  stats_.triangles += static_cast<long>(canvas_.triangleCount());
-  m.CheckErrors("the 2D pass");
   m.window->Present();
   lastStats_ = stats_;
 }
