@@ -80,8 +80,14 @@ void Battlefield_Terrain_CS::Awake() {
   field->cellSize = Vector2(heights_.spacing);
   field->heights = heights_.heights;
   TerrainCollider* collider = GetComponent<TerrainCollider>();
-  if (!collider) collider = gameObject().AddComponent<TerrainCollider>();
-  collider->SetHeightField(field);
+  if (collider) {
+    collider->SetHeightField(field);
+  } else {
+    // Given its heights before it joins the physics world.
+    World::Current().BeginBatch();
+    gameObject().AddComponent<TerrainCollider>()->SetHeightField(field);
+    World::Current().EndBatch();
+  }
 
   // Meshes by name, made from the settings, so every copy of this ground shares them.
   uint32_t key = 2166136261u;
