@@ -383,7 +383,8 @@ void RunningGearBuilder::BuildTrack(Create_Tracks_CS& t) {
   filter->SetSharedMesh(mesh);
   MeshRenderer* renderer = go.GetComponent<MeshRenderer>();
   if (!renderer) renderer = go.AddComponent<MeshRenderer>();
-  if (!t.mat.empty()) renderer->SetMaterialNames({t.mat});
+  // The outer face and the inner face with the edges (two sub-meshes) in the track's material.
+  if (!t.mat.empty()) renderer->SetMaterialNames(std::vector<std::string>(mesh->subMeshes().size(), t.mat));
 
   std::vector<const BeltWheel*> roadWheels;
   for (const BeltWheel& w : wheels)

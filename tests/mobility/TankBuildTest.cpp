@@ -6,6 +6,8 @@
 #include "TankFixture.h"
 #include "core/MainBody_Settings_CS.h"
 #include "mobility/Create_RoadWheels_CS.h"
+#include "mobility/Create_SprocketWheels_CS.h"
+#include "mobility/Create_SupportWheels_CS.h"
 #include "mobility/Create_Tracks_CS.h"
 #include "mobility/SE_Control_CS.h"
 #include "mobility/Track_Deform_CS.h"
@@ -94,7 +96,7 @@ TEST_F(TankBuild, VisualWheelsAndTracksFollowTheDrivenOnes) {
     const MeshPtr& mesh = track->GetComponent<MeshFilter>()->sharedMesh();
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->name(), marker->savedMesh);
-    EXPECT_EQ(track->GetComponent<MeshRenderer>()->materialNames(), std::vector<std::string>{"Tank_Track"});
+    EXPECT_EQ(track->GetComponent<MeshRenderer>()->materialNames(), (std::vector<std::string>{"Tank_Track", "Tank_Track"}));
     const auto* scroll = track->GetComponent<Track_Scroll_CS>();
     ASSERT_NE(scroll, nullptr);
     EXPECT_EQ(scroll->referenceParentName, "Create_RoadWheels");
@@ -190,6 +192,95 @@ TEST_F(TankBuild, TwoTanksShareTheirGeneratedMeshes) {
   const MeshPtr first = hull->Find("Track_L")->GetComponent<MeshFilter>()->sharedMesh();
   ASSERT_NE(MakeTank({10, 0, 0}), nullptr);
   EXPECT_EQ(hull->Find("Track_L")->GetComponent<MeshFilter>()->sharedMesh(), first);
+}
+
+}  // namespace
+}  // namespace tb
+
+namespace tb {
+namespace {
+
+class GroupBuild : public test::MobilityFixture {
+ protected:
+  GroupBuild() { Physics(); }
+};
+
+TEST_F(GroupBuild, ADrivenSprocketIsAWheelOnAFreeAxleOfTheHull) {
+  world().BeginBatch();
+  GameObject* hull = Make("Hull");
+  hull->AddComponent<Rigidbody>()->SetMass(2000);
+  GameObject* group = Make("Create_SprocketWheels", hull);
+  group->transform().SetLocalEulerAngles({0, 0, 90});
+  auto* data = group->AddComponent<Create_SprocketWheels_CS>();
+  data->wheelMass = 80;
+  data->wheelRadius = 0.35f;
+  data->wheelDistance = 2.4f;
+  data->useArm = true;
+  data->armLength = 0.3f;
+  data->armAngle = 30;
+  world().EndBatch();
+  for (const char* side : {"L", "R"}) {
+    SCOPED_TRACE(side);
+    Transform* wheel = group->transform().Find(fmt::format("SprocketWheel_{}", side));
+    ASSERT_NE(wheel, nullptr);
+    EXPECT_NE(wheel->GetComponent<Wheel_Rotate_CS>(), nullptr);
+    EXPECT_FLOAT_EQ(wheel->GetComponent<Rigidbody>()->mass(), 80);
+    EXPECT_FLOAT_EQ(wheel->GetComponent<SphereCollider>()->radius(), 0.35f);
+    ASSERT_NE(wheel->GetComponent<HingeJoint>(), nullptr);
+    EXPECT_EQ(wheel->GetComponent<HingeJoint>()->connectedBody(), hull->GetComponent<Rigidbody>());
+    // At the end of its visual arm: forward and down from the pivot.
+    const Vector3 at = wheel->localPosition();
+    EXPECT_NEAR(at.x, -0.3f * std::sin(30 * kDegToRad), 1e-5f);
+    EXPECT_NEAR(at.z, 0.3f * std::cos(30 * kDegToRad), 1e-5f);
+    EXPECT_NEAR(at.y, side[0] == 'L' ? 1.2f : -1.2f, 1e-5f);
+    Transform* arm = group->transform().Find(fmt::format("SprocketWheelArm_{}", side));
+    ASSERT_NE(arm, nullptr);
+    EXPECT_EQ(arm->GetComponent<Rigidbody>(), nullptr);
+    EXPECT_NE(arm->GetComponent<MeshFilter>()->sharedMesh(), nullptr);
+  }
+}
+
+TEST_F(GroupBuild, AGroupWithoutAHullOrATrackWithoutWheelsIsASetUpError) {
+  log::Capture capture;
+  log::SetEchoToStderr(false);
+  world().BeginBatch();
+  GameObject* loose = Make("Loose");
+  Make("Create_RoadWheels", loose)->AddComponent<Create_RoadWheels_CS>();
+  GameObject* hull = Make("Hull");
+  hull->AddComponent<Rigidbody>();
+  Make("Track_L", hull)->AddComponent<Create_Tracks_CS>();
+  world().EndBatch();
+  log::SetEchoToStderr(true);
+  EXPECT_TRUE(capture.Contains("Loose/Create_RoadWheels: no rigid body above the group (the hull); the road wheels are not built"));
+  EXPECT_TRUE(capture.Contains("Hull/Track_L: the left side has 0 wheel(s); a track needs at least 2"));
+  EXPECT_EQ(loose->transform().Find("Create_RoadWheels")->childCount(), 0);
+}
+
+TEST_F(GroupBuild, WheelsThatMakeNoConvexBeltLeaveTheTrackUnbuilt) {
+  log::Capture capture;
+  log::SetEchoToStderr(false);
+  world().BeginBatch();
+  GameObject* hull = Make("Hull");
+  hull->AddComponent<Rigidbody>();
+  GameObject* wheels = Make("Create_RoadWheels", hull);
+  wheels->transform().SetLocalEulerAngles({0, 0, 90});
+  auto* road = wheels->AddComponent<Create_RoadWheels_CS>();
+  road->num = 2;
+  road->spacing = 3;
+  // A roller between the road wheels and below their tops: the belt would have to bend in.
+  GameObject* rollers = Make("Create_SupportWheels", hull);
+  rollers->transform().SetLocalPosition({0, 0.1f, -1.88f});
+  rollers->transform().SetLocalEulerAngles({0, 0, 90});
+  auto* roller = rollers->AddComponent<Create_SupportWheels_CS>();
+  roller->num = 1;
+  roller->wheelDistance = 2.9f;
+  roller->radiusOffset = 0.1f;  // no mesh: the offset is its radius
+  GameObject* track = Make("Track_L", hull);
+  track->AddComponent<Create_Tracks_CS>();
+  world().EndBatch();
+  log::SetEchoToStderr(true);
+  EXPECT_TRUE(capture.Contains("Hull/Track_L: track loop: the wheels do not form a convex outline"));
+  EXPECT_EQ(track->GetComponent<MeshFilter>(), nullptr);
 }
 
 }  // namespace
