@@ -1,0 +1,50 @@
+#include "battle/Audio_Manager_CS.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/log/Log.h"
+
+namespace tb {
+
+TB_DEFINE_COMPONENT(Audio_Manager_CS,
+                    .routines = {TB_ROUTINE(Audio_Manager_CS, Start_Music), TB_ROUTINE(Audio_Manager_CS, Play_Victory),
+                                 TB_ROUTINE(Audio_Manager_CS, Play_Defeat)})
+
+void Audio_Manager_CS::VisitFields(FieldVisitor& v) {
+  v.Field("mainBGMAudioClip", mainBGMAudioClip);
+  v.Field("victoryAudioClip", victoryAudioClip);
+  v.Field("defeatAudioClip", defeatAudioClip);
+  v.Field("thisAudioSource", thisAudioSource);
+}
+
+void Audio_Manager_CS::Awake() {
+  instance = this;
+  if (!thisAudioSource) thisAudioSource = GetComponent<AudioSource>();
+  if (!thisAudioSource) log::Warning("{}: Audio_Manager_CS has no AudioSource; the scene stays silent", gameObject().path());
+}
+
+Routine Audio_Manager_CS::Start_Music(float startingLag) {
+  co_await WaitForSeconds(startingLag);
+  Play_BGM(mainBGMAudioClip, true);
+}
+
+Routine Audio_Manager_CS::Play_Victory(float startingLag) {
+  co_await WaitForSeconds(startingLag);
+  Play_BGM(victoryAudioClip, true);
+}
+
+Routine Audio_Manager_CS::Play_Defeat(float startingLag) {
+  co_await WaitForSeconds(startingLag);
+  Play_BGM(defeatAudioClip, true);
+}
+
+void Audio_Manager_CS::Play_BGM(const std::string& clip, bool isLooping) {
+  if (clip.empty()) return;
+  AudioSource* source = thisAudioSource.get();
+  if (!source) return;
+  source->Stop();
+  source->SetClipName(clip);
+  source->SetLoop(isLooping);
+  source->Play();
+}
+
+}  // namespace tb
