@@ -58,6 +58,7 @@ class Transform : public Component {
   // Hierarchy.
   Transform* parent() const { return parent_; }
   Transform& root();
+  const Transform& root() const { return const_cast<Transform*>(this)->root(); }
   void SetParent(Transform* parent, bool worldPositionStays = true);
   int childCount() const { return int(children_.size()); }
   Transform* GetChild(int index) const { return children_[size_t(index)]; }
