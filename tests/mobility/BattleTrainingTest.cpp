@@ -67,7 +67,9 @@ TEST_F(BattleTraining, TheGroundIsLevelAroundTheStartAndHillyFurtherOut) {
   for (float x = 0; x <= 400; x += 10)
     for (float z = 0; z <= 400; z += 10) {
       const float d = glm::length(Vector2(x, z) - terrain->flatCenter);
-      if (d < terrain->flatRadius) EXPECT_EQ(terrain->HeightAt(x, z), 0) << x << " " << z;
+      if (d < terrain->flatRadius) {
+        EXPECT_EQ(terrain->HeightAt(x, z), 0) << x << " " << z;
+      }
       if (d > 100 && d < 170) highest = std::max(highest, terrain->HeightAt(x, z));
     }
   EXPECT_GT(highest, 5.0f);

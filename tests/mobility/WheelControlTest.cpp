@@ -247,8 +247,11 @@ TEST_F(WheelControl, ParkingBrakeEngagesAfterHalfASecondStillAndReleases) {
         drive->Control_Parking_Brake();
       }
       EXPECT_EQ(drive->parkingBrake, s.engagedAfter);
-      if (s.stoppingTimeAfter == kEngaged) EXPECT_GT(drive->stoppingTime, 0.5f);
-      else EXPECT_NEAR(drive->stoppingTime, s.stoppingTimeAfter, 1e-5f);
+      if (s.stoppingTimeAfter == kEngaged) {
+        EXPECT_GT(drive->stoppingTime, 0.5f);
+      } else {
+        EXPECT_NEAR(drive->stoppingTime, s.stoppingTimeAfter, 1e-5f);
+      }
       EXPECT_EQ(body->constraints(), s.engagedAfter ? uint32_t(kFreezePositionX | kFreezePositionZ | kFreezeRotationY)
                                                     : uint32_t(kConstraintsNone));
     }
