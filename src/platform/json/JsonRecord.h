@@ -156,7 +156,7 @@ template <class T> bool Read(const JsonValue& j, T& value, const Path* path, std
     if (!b) return (error = Expected(path, "a bool", j), false);
     value = *b;
   } else if constexpr (std::is_enum_v<T> || std::is_integral_v<T>) {
-    using I = std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
+    using I = typename std::conditional_t<std::is_enum_v<T>, std::underlying_type<T>, std::type_identity<T>>::type;
     const auto i = j.GetInt();
     if (!i) return (error = Expected(path, "a whole number", j), false);
     if (!std::in_range<I>(*i))
