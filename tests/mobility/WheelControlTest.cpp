@@ -263,12 +263,11 @@ TEST_F(WheelControl, ParkingBrakeEngagesAfterHalfASecondStillAndReleases) {
 TEST_F(WheelControl, ADriveWithoutAHullRemovesItself) {
   log::Capture capture;
   log::SetEchoToStderr(false);
-  auto* lonely = MakeWith<Wheel_Control_CS>("Lonely");
+  Ref<Wheel_Control_CS> lonely = MakeWith<Wheel_Control_CS>("Lonely");
   Step(2);
   log::SetEchoToStderr(true);
-  EXPECT_TRUE(capture.Contains("Wheel_Control_CS is not part of a linked tank"));
-  EXPECT_TRUE(lonely == nullptr || lonely->isDestroyed() || world().FindObjectsOfType<Wheel_Control_CS>().empty());
-  EXPECT_TRUE(world().FindObjectsOfType<Wheel_Control_CS>().empty());
+  EXPECT_TRUE(capture.Contains("Lonely: Wheel_Control_CS is not part of a linked tank"));
+  EXPECT_FALSE(lonely);
 }
 
 TEST_F(WheelControl, PauseSwitchesTheDriveOff) {
@@ -361,8 +360,7 @@ TEST_F(HullSteps, DestructionFreesTheHullAfterTheNextPhysicsStep) {
   EXPECT_NE(body->constraints(), 0u);  // still braked until the step has run
   Step();
   EXPECT_EQ(body->constraints(), 0u);
-  EXPECT_EQ(drive->gameObject().GetComponent<Rigidbody>(), body);
-  EXPECT_TRUE(world().FindObjectsOfType<Wheel_Control_CS>().empty());
+  EXPECT_EQ(body->gameObject().GetComponent<Wheel_Control_CS>(), nullptr) << "the drive is gone, the hull stays";
 }
 
 }  // namespace
