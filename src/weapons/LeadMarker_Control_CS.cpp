@@ -1,0 +1,85 @@
+#include "weapons/LeadMarker_Control_CS.h"
+
+#include <cmath>
+
+#include "core/Layer_Settings_CS.h"
+#include "core/Tags.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/time/Time.h"
+#include "platform/ui/Image.h"
+#include "weapons/Aiming_Control_CS.h"
+#include "weapons/Fire_Spawn_CS.h"
+#include "weapons/HudPlacement.h"
+
+namespace tb {
+
+TB_DEFINE_COMPONENT(LeadMarker_Control_CS)
+
+void LeadMarker_Control_CS::VisitFields(FieldVisitor& v) {
+  v.Field("rightSprite", rightSprite);
+  v.Field("wrongSprite", wrongSprite);
+  v.Field("calculationTime", calculationTime);
+}
+
+void LeadMarker_Control_CS::Awake() { instance = this; }
+
+void LeadMarker_Control_CS::Start() {
+  thisTransform = &transform();
+  thisImage = GetComponent<Image>();
+}
+
+void LeadMarker_Control_CS::Get_Fire_Spwan_Script(Fire_Spawn_CS* fireSpawnScript) {
+  if (!fireSpawnScript) return;
+  firePointTransform = &fireSpawnScript->transform();
+  bulletSpeed = fireSpawnScript->bulletVelocity;
+}
+
+LeadMarker_Control_CS::Prediction LeadMarker_Control_CS::Predict(const Vector3& p0, const Vector3& v,
+                                                                 float reach) const {
+  if (calculationTime <= 0) return {p0, false};
+  const float g = Physics::gravity().y;
+  const float dt = Time::fixedDeltaTime();
+  const LayerMask mask = LayerMask(Layer_Settings_CS::Aiming_Layer_Mask);
+  Vector3 previous = p0;
+  Vector3 point = p0;
+  // Step counting instead of a running sum keeps "below calculationTime" exact.
+  for (int i = 0;; ++i) {
+    const float t = float(i) * dt;
+    point = Vector3(p0.x + v.x * t, p0.y + v.y * t + 0.5f * g * t * t, p0.z + v.z * t);
+    RaycastHit hit;
+    if (point != previous && Physics::Linecast(previous, point, hit, mask)) {
+      const bool live = hit.rigidbody && hit.transform && !hit.transform->root().gameObject().CompareTag(tags::Finish);
+      return {hit.point, live};
+    }
+    if (std::sqrt(v.x * t * v.x * t + v.z * t * v.z * t) > reach) return {point, false};
+    if (!(float(i + 1) * dt < calculationTime)) return {point, false};
+    previous = point;
+  }
+}
+
+void LeadMarker_Control_CS::LateUpdate() {
+  Image* image = thisImage.get();
+  if (!image) return;
+  const Aiming_Control_CS* aim = aimingScript.get();
+  const Transform* muzzle = firePointTransform.get();
+  if (!aim || !muzzle || aim->mode == 0 || !aim->targetTransform) {
+    image->SetEnabled(false);
+    return;
+  }
+  const Vector3 p0 = muzzle->position();
+  Vector3 velocity = muzzle->forward() * bulletSpeed;
+  if (const Rigidbody* target = aim->targetRigidbody.get()) velocity -= target->velocity();
+  const Vector3 toAim = aim->targetPosition - p0;
+  const float reach = std::sqrt(toAim.x * toAim.x + toAim.z * toAim.z);
+  const Prediction prediction = Predict(p0, velocity, reach);
+  if (!HudPlacement::PlaceAt(transform(), prediction.point)) {
+    image->SetEnabled(false);
+    return;
+  }
+  const std::string& sprite = prediction.hit ? rightSprite : wrongSprite;
+  if (image->sprite() != sprite) image->SetSprite(sprite);
+  image->SetEnabled(true);
+}
+
+}  // namespace tb
