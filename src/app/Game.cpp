@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <thread>
 
+#include "app/Demo.h"
 #include "app/LoadingScreen.h"
 #include "app/Systems.h"
 #include "app/TraceFrame.h"
@@ -76,9 +77,14 @@ int RunGame(const Options& o) {
   }
 
   std::string error;
-  const std::string first = StartScene(o, scenes, error);
+  const std::string first = o.demo && o.scene.empty() ? Demo::SceneFor(scenes) : StartScene(o, scenes, error);
   if (!error.empty()) return Fail2(error);
   if (Result<void> loaded = scenes.LoadSceneNow(first); !loaded) return Fail2(loaded.error());
+
+  Demo demo;
+  // The demo ends with the battle, or after 15 minutes of game time.
+  std::optional<double> runSeconds = o.seconds;
+  if (o.demo && !runSeconds && !o.frames) runSeconds = 15 * 60;
 
   using Clock = std::chrono::steady_clock;
   auto last = Clock::now();
@@ -90,12 +96,13 @@ int RunGame(const Options& o) {
       last = now;
     }
     const bool lastFrame = (o.frames && Time::frameCount() + 1 >= *o.frames) ||
-                           (o.seconds && Time::unscaledTime() + dt >= *o.seconds - 1e-9);
+                           (runSeconds && Time::unscaledTime() + dt >= *runSeconds - 1e-9);
     if (lastFrame && !o.screenshot.empty()) RenderSystem::Current()->RequestScreenshot(o.screenshot);
     world.Frame(dt);
     if (trace) trace->AfterFrame();
     if (o.frames && Time::frameCount() >= *o.frames) break;
-    if (o.seconds && Time::unscaledTime() >= *o.seconds - 1e-9) break;
+    if (runSeconds && Time::unscaledTime() >= *runSeconds - 1e-9) break;
+    if (o.demo && demo.AfterFrame()) break;
     if (!fixedFrames && Time::targetFrameRate() > 0) {
       const auto frameEnd = last + std::chrono::duration<double>(1.0 / Time::targetFrameRate());
       std::this_thread::sleep_until(frameEnd);

@@ -1,5 +1,6 @@
 #include "app/TraceFrame.h"
 
+#include "battle/Score_Manager_CS.h"
 #include "core/ID_Control_CS.h"
 #include "economy/MoneySystem.h"
 #include "platform/math/Euler.h"
@@ -28,6 +29,13 @@ void FillTraceFrame(nlohmann::ordered_json& record) {
     tanks.push_back(std::move(t));
   }
   record["tanks"] = std::move(tanks);
+  if (const Score_Manager_CS* score = Score_Manager_CS::instance.get()) {
+    record["score"] = {{"friendTotalKilled", score->friendTotalKilled},
+                       {"enemyTotalKilled", score->enemyTotalKilled},
+                       {"requiredKillCount", score->requiredKillCount},
+                       {"isFinished", score->isFinished},
+                       {"won", score->isFinished && score->enemyTotalKilled >= score->requiredKillCount}};
+  }
   const MoneySystem* wallet = MoneySystem::Instance();
   record["money"] = wallet ? wallet->CurrentMoney() : 0;
 }
