@@ -84,6 +84,15 @@ class BattleFlowFixture : public WorldFixture {
     return c;
   }
 
+  // The same on a new widget (an object with a RectTransform) below parent.
+  template <class T, class F> T* SpawnWidget(std::string name, F&& setup, GameObject* parent) {
+    world().BeginBatch();
+    T* c = MakeWidget(std::move(name), parent)->AddComponent<T>();
+    setup(*c);
+    world().EndBatch();
+    return c;
+  }
+
   // UI pieces: a screen canvas scaled from a 1280 x 720 reference, and widgets below it.
   GameObject* MakeCanvas(std::string name, bool withScaler = true) {
     GameObject* o = world().CreateObject(std::move(name), nullptr, &RectTransform::StaticClass());
