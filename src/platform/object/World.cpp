@@ -1,7 +1,13 @@
 #include "platform/object/World.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
 #include <exception>
+#include <map>
+#include <typeindex>
 
 #include "platform/log/Log.h"
 
@@ -33,6 +39,46 @@ const char* HookName(void (Component::*hook)()) {
   return "hook";
 }
 }  // namespace
+
+std::string_view WorldSystem::profileName() const {
+  // Demangled once per class and kept.
+  static std::map<std::type_index, std::string> names;
+  auto [it, inserted] = names.try_emplace(typeid(*this));
+  if (inserted) {
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : typeid(*this).name();
+    std::free(demangled);
+    if (name.rfind("tb::", 0) == 0) name.erase(0, 4);
+    it->second = name;
+  }
+  return it->second;
+}
+
+namespace {
+double SecondsSince(std::chrono::steady_clock::time_point t0) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+}  // namespace
+
+template <class F> void World::Timed(std::string_view section, F&& f) {
+  if (!profiler_) return f();
+  const auto t0 = std::chrono::steady_clock::now();
+  f();
+  profiler_->AddSection(section, SecondsSince(t0));
+}
+
+template <class Hook> void World::RunSystems(Hook hook) {
+  for (auto& s : systems_) {
+    if (!profiler_) {
+      hook(*s.system);
+      continue;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    hook(*s.system);
+    profiler_->AddSection(s.system->profileName(), SecondsSince(t0));
+  }
+}
 
 World::World() {
   if (gCurrent) log::Error("a second World was created while one exists; the newest becomes current");
@@ -205,11 +251,18 @@ void World::Tick(std::vector<Component*>& list, void (Component::*hook)()) {
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
     if (!c || c->isDestroyed() || !c->isActiveAndEnabled()) continue;
+    if (!profiler_) {
+      Guarded(*c, HookName(hook), [&] { (c->*hook)(); });
+      continue;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
     Guarded(*c, HookName(hook), [&] { (c->*hook)(); });
+    profiler_->AddClass(c->GetClass(), SecondsSince(t0));
   }
 }
 
 void World::Frame(float realDeltaSeconds) {
+  const auto frameStart = profiler_ ? std::chrono::steady_clock::now() : std::chrono::steady_clock::time_point{};
   TimeState& t = detail::TimeStateRef();
   if (realDeltaSeconds < 0) realDeltaSeconds = 0;
   t.frameCount++;
@@ -218,30 +271,33 @@ void World::Frame(float realDeltaSeconds) {
   t.realtimeSinceStartup += realDeltaSeconds;
   t.deltaTime = std::min(realDeltaSeconds, t.maximumDeltaTime) * t.timeScale;
   t.time += t.deltaTime;
+  if (profiler_) profiler_->BeginFrame(t.frameCount);
 
-  for (auto& s : systems_) s.system->OnInput();
+  RunSystems([](WorldSystem& s) { s.OnInput(); });
 
-  RunStartPass();
+  Timed("start", [&] { RunStartPass(); });
 
   // A step runs when the whole step fits; the small epsilon absorbs rounding of equal frames.
   while (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-7) {
     t.fixedTime += t.fixedDeltaTime;
     t.inFixedStep = true;
-    Tick(fixedUpdate_, &Component::FixedUpdate);
-    for (auto& s : systems_) s.system->OnPhysicsStep(t.fixedDeltaTime);
+    Timed("fixedUpdate", [&] { Tick(fixedUpdate_, &Component::FixedUpdate); });
+    const float step = t.fixedDeltaTime;
+    RunSystems([step](WorldSystem& s) { s.OnPhysicsStep(step); });
     t.physicsStepCount++;
-    ResumeRoutines(true);
+    Timed("routines", [&] { ResumeRoutines(true); });
     t.inFixedStep = false;
   }
 
-  Tick(update_, &Component::Update);
-  ResumeRoutines(false);
-  for (auto& s : systems_) s.system->OnAfterUpdate();
+  Timed("update", [&] { Tick(update_, &Component::Update); });
+  Timed("routines", [&] { ResumeRoutines(false); });
+  RunSystems([](WorldSystem& s) { s.OnAfterUpdate(); });
 
-  Tick(lateUpdate_, &Component::LateUpdate);
+  Timed("lateUpdate", [&] { Tick(lateUpdate_, &Component::LateUpdate); });
 
-  RemoveMarked();
-  for (auto& s : systems_) s.system->OnEndOfFrame();
+  Timed("removal", [&] { RemoveMarked(); });
+  RunSystems([](WorldSystem& s) { s.OnEndOfFrame(); });
+  if (profiler_) profiler_->EndFrame(SecondsSince(frameStart));
 }
 
 void World::AddRoutine(Component& owner, Routine::Handle handle) {

@@ -16,6 +16,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/object/FrameProfiler.h"
 #include "platform/object/GameObject.h"
 #include "platform/time/Time.h"
 
@@ -25,6 +26,8 @@ namespace tb {
 class WorldSystem {
  public:
   virtual ~WorldSystem() = default;
+  // Short name for profiles ("physics", "render"); the class name when not overridden.
+  virtual std::string_view profileName() const;
   virtual void OnInput() {}
   virtual void OnPhysicsStep(float stepSeconds) {}
   virtual void OnAfterUpdate() {}
@@ -104,6 +107,9 @@ class World {
   // Runs the start pass now (tests, and the loader after a synchronous load).
   void RunStartPass();
 
+  // Costs of the frame's parts go to profiler (not owned) until it is set back to null.
+  void SetProfiler(FrameProfiler* profiler) { profiler_ = profiler; }
+
   // Quitting: OnApplicationQuit to every component, then quitRequested() turns true.
   void Quit();
   bool quitRequested() const { return quitRequested_; }
@@ -140,6 +146,8 @@ class World {
   void ChangeEnabled(Component& c, bool nowEnabled);
   void OnActiveChanged(GameObject& root);
   void Tick(std::vector<Component*>& list, void (Component::*hook)());
+  template <class F> void Timed(std::string_view section, F&& f);
+  template <class Hook> void RunSystems(Hook hook);
   void InsertSorted(std::vector<Component*>& list, Component& c);
   void ResumeRoutines(bool physicsPhase);
   void CompactRoutines();
@@ -167,6 +175,7 @@ class World {
   long long nextSerial_ = 1;
   double fixedAccumulatorTime_ = 0;
   bool quitRequested_ = false;
+  FrameProfiler* profiler_ = nullptr;
 };
 
 }  // namespace tb

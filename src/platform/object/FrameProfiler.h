@@ -1,0 +1,23 @@
+#pragma once
+// Receives the cost of each part of a frame when profiling is on (`--profile`). The World times
+// its phases, each system hook and each component class's ticks; with no profiler set it times
+// nothing.
+#include <string_view>
+
+namespace tb {
+
+class ClassInfo;
+
+class FrameProfiler {
+ public:
+  virtual ~FrameProfiler() = default;
+  virtual void BeginFrame(long long frame) = 0;
+  // A phase of the frame ("input", "start", "fixedUpdate", "update", "routines", "lateUpdate",
+  // "removal") or a system hook ("physics", "navigation", ... as the system names itself).
+  virtual void AddSection(std::string_view name, double seconds) = 0;
+  // One component's Update, FixedUpdate or LateUpdate call.
+  virtual void AddClass(const ClassInfo& cls, double seconds) = 0;
+  virtual void EndFrame(double frameSeconds) = 0;
+};
+
+}  // namespace tb
