@@ -96,6 +96,7 @@ class WarningTest : public DamageFixture {
     image->SetEnabled(false);
     warning = object->AddComponent<Warning_Image_CS>();
     player = MakeTank("Player", {0, 0, 10}, true);
+    player.damage->durability = 1e6f;
     Step();
     player.damage->isInvincible = false;
   }
@@ -120,6 +121,19 @@ TEST_F(WarningTest, AFlashStartsAtItsAlphaFadesOutInItsDurationAndANewHitRestart
   StepSeconds(0.55f);
   EXPECT_FALSE(image->enabled());
   EXPECT_EQ(warning->warningID, 0);
+}
+
+TEST_F(WarningTest, AHitInTheLastFrameOfAFlashIsNotCutShortByItsEnd) {
+  for (int frames : {38, 39, 40, 41}) {
+    player.damage->Get_Damage(1);
+    Step(frames);  // the first flash is in or near its last frame
+    player.damage->Get_Damage(1);
+    Step();
+    EXPECT_TRUE(image->enabled()) << "second hit after " << frames << " frames";
+    EXPECT_NE(warning->warningID, 0) << frames;
+    StepSeconds(1.5f);
+    ASSERT_FALSE(image->enabled());
+  }
 }
 
 TEST_F(WarningTest, OnlyThePlayersTankFlashes) {
