@@ -1,0 +1,51 @@
+// Every seed of the fuzz corpora and every input a fuzzer once failed on, replayed through the
+// fuzzed entries: the readers take each without a crash or a sanitizer report.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "fuzz/targets/Targets.h"
+
+namespace tb::fuzz {
+namespace {
+
+using Entry = int (*)(const uint8_t*, size_t);
+
+struct Target {
+  const char* folder;
+  Entry entry;
+};
+
+class CorpusTest : public ::testing::TestWithParam<Target> {};
+
+int Replay(const std::filesystem::path& folder, Entry entry) {
+  int count = 0;
+  if (!std::filesystem::is_directory(folder)) return 0;
+  for (const auto& file : std::filesystem::directory_iterator(folder)) {
+    std::ifstream in(file.path(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    SCOPED_TRACE(file.path().string());
+    EXPECT_EQ(entry(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
+    ++count;
+  }
+  return count;
+}
+
+TEST_P(CorpusTest, SeedsAndRegressionsReadWithoutFault) {
+  const std::filesystem::path root(TB_FUZZ_CORPUS);
+  const int seeds = Replay(root / "corpus" / GetParam().folder, GetParam().entry);
+  Replay(root / "regressions" / GetParam().folder, GetParam().entry);
+  EXPECT_GE(seeds, 3) << "each target keeps a small seed corpus";
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, CorpusTest,
+                         ::testing::Values(Target{"skin_file", SkinFile}, Target{"language", Language},
+                                           Target{"layout_setup", LayoutSetup}, Target{"scene", Scene},
+                                           Target{"input_script", InputScript}),
+                         [](const auto& info) { return std::string(info.param.folder); });
+
+}  // namespace
+}  // namespace tb::fuzz
