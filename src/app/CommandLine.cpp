@@ -21,6 +21,7 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv, bool& helpRe
   app.add_option("--script", o.script, "input script (JSON) to play");
   app.add_option("--trace", o.trace, "write a JSON Lines trace of the battle to FILE");
   app.add_option("--trace-every", o.traceEvery, "frames between trace frame records (default 40)")->check(CLI::Range(1, 1000000));
+  app.add_option("--profile", o.profile, "write per-frame costs of phases, systems and component classes to FILE (.csv: CSV, else JSON Lines)");
   app.add_option("--screenshot", o.screenshot, "write a PNG of the last frame to FILE");
   app.add_option("--seed", o.seed, "seed of the random generator (default 1)");
   app.add_option("--data-dir", o.dataDir, "folder for saves (default $XDG_DATA_HOME/tank-battle)");

@@ -17,6 +17,7 @@ struct Options {
   std::string script;
   std::string trace;
   int traceEvery = 40;
+  std::string profile;             // per-frame cost file (JSON Lines, or CSV for .csv)
   std::string screenshot;
   unsigned long long seed = 1;
   std::string dataDir;

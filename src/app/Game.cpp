@@ -12,6 +12,7 @@
 #include "platform/log/Log.h"
 #include "platform/math/Random.h"
 #include "platform/object/World.h"
+#include "platform/profile/FrameProfileRecorder.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/storage/Paths.h"
@@ -76,11 +77,19 @@ int RunGame(const Options& o) {
     trace->SetFrameFiller(FillTraceFrame);
   }
 
+  std::unique_ptr<FrameProfileRecorder> profiler;
+  if (!o.profile.empty()) {
+    Result<std::unique_ptr<FrameProfileRecorder>> opened = FrameProfileRecorder::Open({.path = o.profile});
+    if (!opened) return Fail2(opened.error());
+    profiler = std::move(*opened);
+  }
+
   std::string error;
   const std::string first = o.demo && o.scene.empty() ? Demo::SceneFor(scenes) : StartScene(o, scenes, error);
   if (!error.empty()) return Fail2(error);
   if (Result<void> loaded = scenes.LoadSceneNow(first); !loaded) return Fail2(loaded.error());
 
+  if (profiler) world.SetProfiler(profiler.get());
   Demo demo;
   // The demo ends with the battle, or after 15 minutes of game time.
   std::optional<double> runSeconds = o.seconds;
@@ -107,6 +116,10 @@ int RunGame(const Options& o) {
       const auto frameEnd = last + std::chrono::duration<double>(1.0 / Time::targetFrameRate());
       std::this_thread::sleep_until(frameEnd);
     }
+  }
+  if (profiler) {
+    world.SetProfiler(nullptr);
+    profiler->WriteSummary();
   }
   if (!world.quitRequested()) world.Quit();
   log::Info("ended after {} frames, {:.2f} s of game time", Time::frameCount(), Time::timeAsDouble());
