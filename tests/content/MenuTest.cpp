@@ -1,0 +1,248 @@
+// The main menu as the program opens it: what it shows at phone and desktop sizes, and that each
+// of its widgets does its job through the wallet, the calendar, the adverts and the scene index.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ContentFixture.h"
+#include "economy/DayliRewardManager.h"
+#include "economy/DayliReward_ItemPanel.h"
+#include "economy/DayliReward_SceneLoader.h"
+#include "economy/ItemDeyliReward.h"
+#include "economy/MoneySystem.h"
+#include "economy/Utility.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+
+namespace tb::test {
+namespace {
+
+constexpr const char* kSlots = "Menu_Canvas/Daily_Window/Frame/Content";
+
+class Menu : public ContentFixture {
+ protected:
+  int Money() { return MoneySystem::Instance()->CurrentMoney(); }
+  std::string Slot(int day) { return std::string(kSlots) + "/Day_" + std::to_string(day); }
+  // The tile a player sees in a day's slot: the one drawn last.
+  DayliReward_ItemPanel* TopTile(int day) {
+    GameObject* slot = world().FindObject(Slot(day));
+    if (!slot || slot->transform().childCount() == 0) return nullptr;
+    return slot->transform().children().back()->GetComponent<DayliReward_ItemPanel>();
+  }
+  void Claim(int day) { Tap(Slot(day) + "/Daily_Tile/Claim"); }
+  std::string Label(const std::string& button) {
+    return world().FindObject(button + "/Label")->GetComponent<Text>()->text();
+  }
+  bool Interactable(const std::string& button) {
+    return world().FindObject(button)->GetComponent<Button>()->IsInteractable();
+  }
+  // Closes the calendar window when it is open (it opens by itself on a day with a claim).
+  void CloseCalendar() {
+    if (world().FindObject("Menu_Canvas/Daily_Window")) Tap("Menu_Canvas/Daily_Window/Frame/Button_Close");
+  }
+  // Starts the menu on each day of March from the 1st to `last`, claiming nothing.
+  void StartDaysUpTo(int last) {
+    for (int day = 1; day <= last; ++day) Start("", "2026-03-0" + std::to_string(day));
+  }
+};
+
+TEST_F(Menu, IsTheFirstSceneAndLoadsCleanlyWithTheInterstitialOnTop) {
+  log::Capture log;
+  Start();
+  EXPECT_EQ(scenes->activeScene().name, "Menu");
+  EXPECT_EQ(scenes->activeScene().buildIndex, 0);
+  StepSeconds(2);
+  EXPECT_EQ(log.Count(log::Level::Error), 0);
+  EXPECT_EQ(log.Count(log::Level::Warning), 0);
+  EXPECT_TRUE(log.Contains("Interstitial was loaded."));
+  ASSERT_NE(world().FindObject("Advert_Close"), nullptr) << "the interstitial's card is up";
+  // The first start of all opens the calendar with day 1 to claim.
+  EXPECT_TRUE(world().FindObject("Menu_Canvas/Daily_Window") != nullptr);
+  CloseAdvert();
+  EXPECT_EQ(world().FindObject("Advert_Close"), nullptr);
+}
+
+// Phone screens in landscape and desktop windows.
+struct ScreenSize {
+  int width, height;
+};
+const ScreenSize kScreens[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {2960, 1440}, {1334, 750}, {1024, 768}, {800, 600}};
+
+// Every active button lies on the screen, is tall enough to hit and keeps clear of its siblings;
+// every label fits its box and is drawn at least 14 pixels high.
+void ExpectReadable(const GameObject& root, const ScreenSize& s) {
+  const auto* canvas = root.GetComponent<Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  std::vector<Button*> buttons = root.GetComponentsInChildren<Button>();
+  ASSERT_FALSE(buttons.empty());
+  for (Button* b : buttons) {
+    SCOPED_TRACE(b->gameObject().path());
+    const Rect r = ScreenRect(b->gameObject());
+    EXPECT_GE(r.x, 0);
+    EXPECT_GE(r.y, 0);
+    EXPECT_LE(r.xMax(), float(s.width) + 0.5f);
+    EXPECT_LE(r.yMax(), float(s.height) + 0.5f);
+    EXPECT_GE(r.height, s.height / 14.0f);
+    for (Button* other : buttons) {
+      if (other == b || other->transform().parent() != b->transform().parent()) continue;
+      const Rect o = ScreenRect(other->gameObject());
+      EXPECT_TRUE(r.xMax() <= o.x || o.xMax() <= r.x || r.yMax() <= o.y || o.yMax() <= r.y)
+          << "overlaps " << other->gameObject().name();
+    }
+  }
+  for (Text* t : root.GetComponentsInChildren<Text>()) {
+    if (t->text().empty()) continue;
+    SCOPED_TRACE(t->gameObject().path() + ": " + t->text());
+    const Vector2 box = dynamic_cast<const RectTransform&>(t->transform()).size();
+    const Vector2 need = t->preferredSize();
+    EXPECT_LE(need.x, box.x + 0.5f);
+    EXPECT_LE(need.y, box.y + 0.5f);
+    EXPECT_GE(float(t->fontSize) * canvas->scaleFactor(), 14.0f);
+  }
+}
+
+TEST_F(Menu, EveryScreenIsReadableAtPhoneAndDesktopSizes) {
+  Start();
+  StepSeconds(1.5f);
+  CloseAdvert();
+  GameObject* canvas = world().FindObject("Menu_Canvas");
+  ASSERT_NE(canvas, nullptr);
+  const char* const windows[] = {"", "Button_Daily", "Button_Help"};
+  for (const char* opener : windows) {
+    SCOPED_TRACE(*opener ? opener : "main screen");
+    CloseCalendar();
+    if (world().FindObject("Menu_Canvas/Help_Window")) Tap("Menu_Canvas/Help_Window/Frame/Button_Close");
+    if (*opener) Tap(opener);
+    for (const ScreenSize s : kScreens) {
+      SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+      Screen::SetSize(s.width, s.height);
+      Step();
+      ExpectReadable(*canvas, s);
+    }
+    Screen::SetSize(1280, 720);
+  }
+}
+
+TEST_F(Menu, TheCalendarShowsTheShippedWeekOneDayPerSlot) {
+  Start();
+  Result<std::vector<ItemDeyliReward>> week = LoadDayliRewards("DailyRewards");
+  ASSERT_TRUE(week) << week.error();
+  ASSERT_EQ(week->size(), 7u);
+  const int bonus = scenes->BuildIndexOf("Bonus_Range");
+  ASSERT_GT(bonus, 0);
+  auto* main = world().FindObject("Calendar")->GetComponent<DayliRewardManager>();
+  ASSERT_EQ(main->Rewards.size(), 7u) << "the calendar that advances is the whole week";
+  for (int day = 1; day <= 7; ++day) {
+    SCOPED_TRACE(day);
+    const ItemDeyliReward& shipped = (*week)[size_t(day - 1)];
+    if (shipped.TypeReward == ItemDeyliReward::Type::SCENE) EXPECT_EQ(shipped.Reward, bonus);
+    // A day's slot draws the tile of that day on top, from the same week.
+    auto* slotManager = world().FindObject(Slot(day))->GetComponent<DayliRewardManager>();
+    const std::vector<ItemDeyliReward>& days = slotManager ? slotManager->Rewards : main->Rewards;
+    ASSERT_GE(days.size(), size_t(day));
+    for (int i = 0; i < day; ++i) {
+      EXPECT_EQ(days[size_t(i)].SpriteItem, (*week)[size_t(i)].SpriteItem);
+      EXPECT_EQ(days[size_t(i)].TypeReward, (*week)[size_t(i)].TypeReward);
+      EXPECT_EQ(days[size_t(i)].Reward, (*week)[size_t(i)].Reward);
+    }
+    DayliReward_ItemPanel* top = TopTile(day);
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->id, day);
+    EXPECT_EQ(top->stage(), day == 1 ? DayliRewardStage::Unlock : DayliRewardStage::Lock);
+    const std::string prize = world().FindObject(Slot(day) + "/Prize")->GetComponent<Text>()->text();
+    EXPECT_EQ(prize, shipped.TypeReward == ItemDeyliReward::Type::SCENE ? "Ticket"
+                                                                         : "+" + std::to_string(shipped.Reward) + " coins");
+  }
+  EXPECT_EQ(world().FindObject("Button_Bonus_Range")->GetComponent<DayliReward_SceneLoader>()->BuildIndexScene, bonus);
+}
+
+TEST_F(Menu, ADayFourTicketOpensTheBonusRangeForOneVisit) {
+  StartDaysUpTo(4);
+  StepSeconds(1.5f);
+  CloseAdvert();
+  const int bonus = scenes->BuildIndexOf("Bonus_Range");
+  CloseCalendar();
+  Tap("Button_Bonus_Range");
+  Step(2);
+  EXPECT_EQ(scenes->activeScene().name, "Menu") << "no ticket yet";
+  Tap("Button_Daily");
+  ASSERT_EQ(TopTile(4)->stage(), DayliRewardStage::Unlock);
+  Claim(4);
+  EXPECT_TRUE(Utility::GetUnlockScene(bonus));
+  EXPECT_EQ(Money(), 0) << "a ticket day pays no coins";
+  CloseCalendar();
+  Tap("Button_Bonus_Range");
+  Step(2);
+  EXPECT_EQ(scenes->activeScene().name, "Bonus_Range");
+  EXPECT_FALSE(Utility::GetUnlockScene(bonus)) << "the visit uses the ticket";
+  scenes->LoadScene("Menu");
+  Step(2);
+  ASSERT_EQ(scenes->activeScene().name, "Menu");
+  Tap("Button_Bonus_Range");
+  Step(2);
+  EXPECT_EQ(scenes->activeScene().name, "Menu");
+}
+
+TEST_F(Menu, CoinButtonsEarnAndSpendThroughTheWallet) {
+  Start();
+  StepSeconds(1.5f);
+  CloseAdvert();
+  CloseCalendar();
+  // Free coins: once for ever.
+  Tap("Button_Free_Coins");
+  Tap("Button_Free_Coins");
+  EXPECT_EQ(Money(), 100);
+  EXPECT_EQ(Label("Menu_Canvas/Coins_Panel/Button_Free_Coins"), "Reward received!");
+  // The badge costs 500: not pressable before the wallet holds it.
+  const std::string badge = "Menu_Canvas/Coins_Panel/Button_Badge";
+  EXPECT_FALSE(Interactable(badge));
+  MoneySystem::Instance()->AddMoney(450);
+  Step();
+  EXPECT_TRUE(Interactable(badge));
+  Tap(badge);
+  EXPECT_EQ(Money(), 50);
+  EXPECT_EQ(Label(badge), "Veteran badge: bought");
+  Tap(badge);
+  EXPECT_EQ(Money(), 50) << "bought once";
+  // A rewarded advert watched to its end pays the network's 50 coins once.
+  Tap("Button_Advert");
+  StepSeconds(2);
+  ASSERT_NE(world().FindObject("Advert_Close"), nullptr) << "the rewarded advert is up";
+  StepSeconds(6);
+  EXPECT_EQ(Money(), 100);
+  EXPECT_EQ(world().FindObject("Advert_Close"), nullptr);
+
+  Start("", "2026-03-01");
+  StepSeconds(1.5f);
+  CloseAdvert();
+  CloseCalendar();
+  EXPECT_EQ(Money(), 100) << "the balance is kept";
+  Tap("Button_Free_Coins");
+  EXPECT_EQ(Money(), 100) << "the free coins were given once for ever";
+  EXPECT_EQ(Label(badge), "Veteran badge: bought");
+}
+
+TEST_F(Menu, TheMissionButtonOpensTheTrainingGroundAndExitQuits) {
+  Start();
+  StepSeconds(1.5f);
+  CloseAdvert();
+  CloseCalendar();
+  Tap("Button_Help");
+  EXPECT_NE(world().FindObject("Menu_Canvas/Help_Window"), nullptr);
+  Tap("Menu_Canvas/Help_Window/Frame/Button_Close");
+  EXPECT_EQ(world().FindObject("Menu_Canvas/Help_Window"), nullptr);
+  Tap("Button_Exit");
+  EXPECT_TRUE(world().quitRequested());
+
+  Start();
+  StepSeconds(1.5f);
+  CloseAdvert();
+  CloseCalendar();
+  Tap("Button_Battle_Training");
+  Step(3);
+  EXPECT_EQ(scenes->activeScene().name, "Battle_Training");
+}
+
+}  // namespace
+}  // namespace tb::test
