@@ -78,6 +78,14 @@ void RunCycle(int k, SkinMaster& skins, MoneySystem& wallet) {
 
 }  // namespace
 
+SkinMaster* MakeCatalogue(World& world) {
+  PrefabSkins* light = MakeModel(world, "Light", kLightSkins);
+  PrefabSkins* heavy = MakeModel(world, "Heavy", kHeavySkins);
+  auto* master = world.CreateObject("SkinMaster", nullptr)->AddComponent<SkinMaster>();
+  master->prefabsWithSkin = {Ref<PrefabSkins>(light), Ref<PrefabSkins>(heavy)};
+  return master;
+}
+
 int Wallet(int cycle) { return cycle < 0 ? 0 : 1000 + 37 * cycle - (cycle % 3) * 60; }
 
 std::string SkinFileAfter(int cycle, bool withHeavy) {
@@ -123,10 +131,7 @@ void RunSaveCycles(const std::filesystem::path& dataDir, int first, int last, in
     {
       World world;
       world.BeginBatch();
-      PrefabSkins* light = MakeModel(world, "Light", kLightSkins);
-      PrefabSkins* heavy = MakeModel(world, "Heavy", kHeavySkins);
-      auto* master = world.CreateObject("SkinMaster", nullptr)->AddComponent<SkinMaster>();
-      master->prefabsWithSkin = {Ref<PrefabSkins>(light), Ref<PrefabSkins>(heavy)};
+      SkinMaster* master = MakeCatalogue(world);
       auto* wallet = world.CreateObject("Wallet", nullptr)->AddComponent<MoneySystem>();
       wallet->useSave = true;
       world.EndBatch();

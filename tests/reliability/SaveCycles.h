@@ -11,6 +11,11 @@
 #include <string>
 #include <vector>
 
+namespace tb {
+class SkinMaster;
+class World;
+}  // namespace tb
+
 namespace tb::test {
 
 // Runs cycles first..last in a world of its own over the data folder, writing each finished
@@ -30,6 +35,10 @@ std::optional<int> DayStageAfter(int id, int cycle);
 std::optional<int> ClaimsAfter(int cycle);
 // The stored layout setup's JSON after cycle, or nullopt before the first.
 std::optional<std::string> LayoutAfter(int cycle);
+
+// The harness's catalogue in world: models "Light" and "Heavy" and a master over them, not yet
+// started (inside a batch the caller closes).
+SkinMaster* MakeCatalogue(World& world);
 
 inline constexpr int kCalendarDays = 7;
 inline constexpr const char* kLayoutSetup = "default";

@@ -24,12 +24,18 @@ Result<std::unique_ptr<SceneManager>> SceneManager::Create() {
   const std::filesystem::path indexFile = Paths::AssetsDir() / "scenes" / "index.json";
   Result<nlohmann::json> index = ReadJsonFile(indexFile);
   if (!index) return Failure{index.error()};
-  const nlohmann::json& list = (*index)["scenes"];
-  if (!index->is_object() || !list.is_array()) return Fail("{}: expected {{\"scenes\": [names...]}}", indexFile.string());
+  // Checked as an object before the member is looked up: operator[] throws on other kinds.
+  const auto list = index->is_object() ? index->find("scenes") : index->end();
+  if (list == index->end() || !list->is_array())
+    return Fail("{}: expected {{\"scenes\": [names...]}}", indexFile.string());
   std::unique_ptr<SceneManager> manager(new SceneManager());
-  for (const auto& entry : list) {
+  for (const auto& entry : *list) {
     if (!entry.is_string()) return Fail("{}: every scene entry must be a name", indexFile.string());
-    manager->names_.push_back(entry.get<std::string>());
+    // Scene files are read as scenes/<name>.json: a name must not reach outside that folder.
+    const std::string name = entry.get<std::string>();
+    if (!ResolveInside(indexFile.parent_path(), name + ".json"))
+      return Fail("{}: scene name \"{}\" must be a plain file name", indexFile.string(), name);
+    manager->names_.push_back(name);
   }
   gInstance = manager.get();
   return manager;
