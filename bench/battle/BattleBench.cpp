@@ -1,0 +1,289 @@
+// Headless battles on Battle_Plains: as shipped (10 tanks) and with extra spawn points up to 32
+// and 64 tanks. Each battle runs `--seconds` of game time (default 120) in fixed 0.025 s frames
+// with a fixed seed, the frame profiler on and the trace off, in a process of its own (the game
+// keeps application-wide state between scenes). Printed per battle: load time, wall time,
+// real-time factor, frame median and p99, the share of every system and phase and of the
+// costliest component classes, bodies and joints, and then the Bullet step alone: the same
+// physics world stepped on its own right after the battle, so the game overhead (everything
+// but the Bullet step, per 0.025 s step) comes out of one run.
+//
+// bench_battle [--seconds S] [--tanks 10,32,64] [--seed N] [--bullet-steps N] [--profile-dir DIR]
+// Single core: taskset -c 0 bench_battle
+#include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/Systems.h"
+#include "battle/Spawner_CS.h"
+#include "core/ID_Control_CS.h"
+#include "platform/log/Log.h"
+#include "platform/math/Euler.h"
+#include "platform/math/Random.h"
+#include "platform/object/World.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/profile/FrameProfileRecorder.h"
+#include "platform/scenes/SceneManager.h"
+#include "platform/storage/Paths.h"
+#include "platform/time/Time.h"
+
+namespace tb {
+namespace {
+
+constexpr float kFrame = 0.025f;
+constexpr const char* kScene = "Battle_Plains";
+
+struct Config {
+  double seconds = 120;
+  std::vector<int> tanks = {10, 32, 64};
+  unsigned long long seed = 1;
+  int bulletSteps = 200;
+  std::string profileDir;
+};
+
+using Clock = std::chrono::steady_clock;
+double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : 0.5 * (v[n / 2 - 1] + v[n / 2]);
+}
+
+void CopySpawner(const Spawner_CS& from, Spawner_CS& to) {
+  to.tankPrefab = from.tankPrefab;
+  to.interval = from.interval;
+  to.isPlayer = false;
+  to.relationship = from.relationship;
+  to.durability = from.durability;
+  to.maxSpeed = from.maxSpeed;
+  to.attackForce = from.attackForce;
+  to.cost = from.cost;
+  to.waypointPack = from.waypointPack;
+  to.waypointRadius = from.waypointRadius;
+  to.patrolType = from.patrolType;
+  to.noAttack = from.noAttack;
+  to.breakthrough = from.breakthrough;
+  to.visibilityRadius = from.visibilityRadius;
+  to.deadAngle = from.deadAngle;
+  to.approachDistance = from.approachDistance;
+  to.lostCount = from.lostCount;
+}
+
+// Adds AI spawn points until the scene has `tanks` of them: copies of the first friendly and
+// the first hostile AI spawn point, alternately, in rows 15 m behind each side's line, 12 m
+// apart, 2 m above the ground. Returns the spawn point count.
+int AddSpawnPoints(World& world, int tanks) {
+  std::vector<Spawner_CS*> spawners = world.FindObjectsOfType<Spawner_CS>();
+  const Spawner_CS* friendly = nullptr;
+  const Spawner_CS* hostile = nullptr;
+  for (Spawner_CS* s : spawners) {
+    if (s->isPlayer) continue;
+    if (s->relationship == 0 && !friendly) friendly = s;
+    if (s->relationship == 1 && !hostile) hostile = s;
+  }
+  if (!friendly || !hostile) {
+    log::Error("{}: needs a friendly and a hostile AI spawn point to copy", kScene);
+    return int(spawners.size());
+  }
+  int count = int(spawners.size());
+  int perSide[2] = {0, 0};
+  constexpr int kPerRow = 14;
+  while (count < tanks) {
+    const int side = count % 2;
+    const Spawner_CS& from = side == 0 ? *friendly : *hostile;
+    const int k = perSide[side]++;
+    const float x = -78.0f + 12.0f * float(k % kPerRow);
+    const float z = (side == 0 ? -1.0f : 1.0f) * (165.0f + 15.0f * float(k / kPerRow));
+    RaycastHit hit;
+    const float ground = Physics::Raycast({x, 200, z}, {0, -1, 0}, hit, 400) ? hit.point.y : 0.0f;
+    GameObject* point = world.CreateObject(fmt::format("Bench_Spawn_{}_{}", side == 0 ? "Friend" : "Enemy", k),
+                                           from.transform().parent());
+    point->transform().SetPositionAndRotation({x, ground + 2.0f, z}, from.transform().rotation());
+    CopySpawner(from, *point->AddComponent<Spawner_CS>());
+    ++count;
+  }
+  return count;
+}
+
+// Runs one battle and prints its figures; the process exit code.
+int RunBattle(const Config& config, int tanks) {
+  log::SetMaxLevel(log::Level::Error);
+  const std::filesystem::path dataDir =
+      std::filesystem::temp_directory_path() / fmt::format("tb-battle-bench-{}-{}", getpid(), tanks);
+  std::filesystem::create_directories(dataDir);
+  Paths::SetDataDir(dataDir);
+  Random::InitState(config.seed);
+
+  std::unique_ptr<Platform> platform;
+  World world;
+  Result<std::unique_ptr<SceneManager>> manager = SceneManager::Create();
+  if (!manager) {
+    log::Error("{}", manager.error());
+    return 1;
+  }
+  SceneManager& scenes = *world.AddSystem(std::move(*manager));
+  Options options;
+  options.headless = true;
+  Result<std::unique_ptr<Platform>> installed = InstallSystems(world, options);
+  if (!installed) {
+    log::Error("{}", installed.error());
+    return 1;
+  }
+  platform = std::move(*installed);
+
+  const auto loadStart = Clock::now();
+  if (Result<void> loaded = scenes.LoadSceneNow(kScene); !loaded) {
+    log::Error("{}", loaded.error());
+    return 1;
+  }
+  const double loadSeconds = Since(loadStart);
+  const int spawnPoints = tanks > 10 ? AddSpawnPoints(world, tanks) : int(world.FindObjectsOfType<Spawner_CS>().size());
+
+  std::string profilePath;
+  if (!config.profileDir.empty()) profilePath = fmt::format("{}/battle_{}.jsonl", config.profileDir, tanks);
+  Result<std::unique_ptr<FrameProfileRecorder>> opened =
+      FrameProfileRecorder::Open({.path = profilePath, .expectedFrames = size_t(config.seconds / kFrame) + 16});
+  if (!opened) {
+    log::Error("{}", opened.error());
+    return 1;
+  }
+  FrameProfileRecorder& profiler = **opened;
+
+  const long long frames = (long long)(config.seconds / kFrame + 0.5);
+  PhysicsSystem& physics = *PhysicsSystem::Find();
+  size_t liveTanks = 0, bodies = 0, hinges = 0;
+  world.SetProfiler(&profiler);
+  const auto runStart = Clock::now();
+  for (long long f = 0; f < frames; ++f) {
+    world.Frame(kFrame);
+    if (f == 40) {  // the first tanks stand by the end of the first second
+      liveTanks = world.FindObjectsOfType<ID_Control_CS>().size();
+      bodies = physics.rigidbodyCount();
+      hinges = world.FindObjectsOfType<HingeJoint>().size();
+    }
+  }
+  const double wall = Since(runStart);
+  world.SetProfiler(nullptr);
+  profiler.WriteSummary();
+
+  // A 0.025 s frame runs one 0.025 s physics step, so a frame's cost compares with one step.
+  // The Bullet step alone, same bodies and joints as the battle left them.
+  PhysicsWorld& bullet = physics.world();
+  std::vector<double> steps;
+  steps.reserve(size_t(config.bulletSteps));
+  for (int i = 0; i < config.bulletSteps; ++i) {
+    const auto t0 = Clock::now();
+    bullet.Step();
+    steps.push_back(Since(t0));
+  }
+  double bulletTotal = 0;
+  for (double s : steps) bulletTotal += s;
+  const double bulletMean = steps.empty() ? 0 : bulletTotal / double(steps.size());
+  const double bulletMedian = Median(steps);
+
+  const std::vector<ProfileStats> summary = profiler.Summary();
+  const ProfileStats& frame = summary.front();
+  const double overheadMean = bulletMean > 0 ? (frame.meanSeconds - bulletMean) / bulletMean : 0;
+  const double overheadMedian = bulletMedian > 0 ? (frame.medianSeconds - bulletMedian) / bulletMedian : 0;
+
+  std::printf("\n== %s, %d spawn points: %zu tanks, %zu rigid bodies (%.1f per tank), %zu hinges (%.1f per tank)\n",
+              kScene, spawnPoints, liveTanks, bodies, liveTanks ? double(bodies) / double(liveTanks) : 0.0, hinges,
+              liveTanks ? double(hinges) / double(liveTanks) : 0.0);
+  std::printf("scene load (navigation mesh included): %.0f ms\n", loadSeconds * 1000);
+  std::printf("%.0f s of game time in %lld frames: wall %.2f s, real-time factor %.2f\n", config.seconds, frames, wall,
+              config.seconds / wall);
+  std::printf("frame: median %.3f ms, p99 %.3f ms (%.2f x median), max %.2f ms, mean %.3f ms\n",
+              frame.medianSeconds * 1000, frame.p99Seconds * 1000,
+              frame.medianSeconds > 0 ? frame.p99Seconds / frame.medianSeconds : 0.0, frame.maxSeconds * 1000,
+              frame.meanSeconds * 1000);
+  std::printf("Bullet step alone (%d steps after the battle): median %.3f ms, mean %.3f ms\n", config.bulletSteps,
+              bulletMedian * 1000, bulletMean * 1000);
+  std::printf("game overhead over the Bullet step: %.0f %% (means), %.0f %% (medians)\n", overheadMean * 100,
+              overheadMedian * 100);
+  std::printf("%-10s %-34s %10s %10s %10s %7s\n", "kind", "name", "median ms", "p99 ms", "mean ms", "share");
+  int classes = 0;
+  for (const ProfileStats& s : summary) {
+    if (s.kind == "class" && ++classes > 15) break;
+    if (s.kind != "frame" && s.share < 0.0005) continue;
+    std::printf("%-10s %-34s %10.4f %10.4f %10.4f %6.1f%%\n", s.kind.c_str(), s.name.c_str(), s.medianSeconds * 1000,
+                s.p99Seconds * 1000, s.meanSeconds * 1000, s.share * 100);
+  }
+  std::fflush(stdout);
+  world.Quit();
+  std::error_code ec;
+  std::filesystem::remove_all(dataDir, ec);
+  return 0;
+}
+
+bool ParseArgs(int argc, char** argv, Config& c) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (a == "--seconds" && hasValue) {
+      c.seconds = std::atof(argv[++i]);
+    } else if (a == "--seed" && hasValue) {
+      c.seed = std::strtoull(argv[++i], nullptr, 10);
+    } else if (a == "--bullet-steps" && hasValue) {
+      c.bulletSteps = std::atoi(argv[++i]);
+    } else if (a == "--profile-dir" && hasValue) {
+      c.profileDir = argv[++i];
+    } else if (a == "--tanks" && hasValue) {
+      c.tanks.clear();
+      std::string list = argv[++i];
+      for (size_t p = 0; p < list.size();) {
+        const size_t comma = std::min(list.find(',', p), list.size());
+        c.tanks.push_back(std::atoi(list.substr(p, comma - p).c_str()));
+        p = comma + 1;
+      }
+    } else {
+      std::fprintf(stderr, "bench_battle: unknown or incomplete argument %s\n"
+                   "usage: bench_battle [--seconds S] [--tanks 10,32,64] [--seed N] [--bullet-steps N] [--profile-dir DIR]\n",
+                   a.c_str());
+      return false;
+    }
+  }
+  if (c.seconds <= 0 || c.bulletSteps < 1 || c.tanks.empty() ||
+      std::any_of(c.tanks.begin(), c.tanks.end(), [](int t) { return t < 1 || t > 256; })) {
+    std::fprintf(stderr, "bench_battle: --seconds > 0, --bullet-steps >= 1, tank counts 1..256\n");
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+}  // namespace tb
+
+int main(int argc, char** argv) {
+  tb::Config config;
+  if (!tb::ParseArgs(argc, argv, config)) return 2;
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  const int usable = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : -1;
+  std::printf("machine: %u cores, %d usable by this process (taskset); seed %llu; %.0f s per battle\n",
+              std::thread::hardware_concurrency(), usable, config.seed, config.seconds);
+  std::fflush(stdout);
+  int failures = 0;
+  for (int tanks : config.tanks) {
+    const pid_t child = fork();
+    if (child == 0) std::_Exit(tb::RunBattle(config, tanks));
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "bench_battle: the %d-tank battle failed\n", tanks);
+      ++failures;
+    }
+  }
+  return failures ? 1 : 0;
+}
