@@ -24,7 +24,8 @@ TEST_F(Headquarters, RegistersTanksBySideAndDropsThemWhenRemoved) {
   test::AiTank neutral = MakeTargetTank("Neutral", {30, 0, 0}, 2);
   Step(1);
   ASSERT_EQ(hq->friendlyTanksList.size(), 1u);
-  ASSERT_EQ(hq->hostileTanksList.size(), 2u);
+  ASSERT_EQ(hq->hostileTanksList.size(), 2u);  // relationship 2 belongs to no side
+  EXPECT_TRUE(neutral.helper->idScript);      // linked all the same
   EXPECT_EQ(hq->friendlyTanksList[0].get(), a.helper);
   EXPECT_EQ(hq->hostileTanksList[0].get(), b.helper);
   EXPECT_EQ(hq->hostileTanksList[1].get(), c.helper);
@@ -69,6 +70,7 @@ TEST_F(Headquarters, EqualDistanceGoesToTheLaterTankInTheList) {
   Step(1);
   hq->Give_Order();
   EXPECT_EQ(ai.ai->targetTransform.get(), second.hull);
+  EXPECT_NE(ai.ai->targetTransform.get(), first.hull);
 }
 
 TEST_F(Headquarters, NeverAssignsBeyondTheVisibilityRadius) {
@@ -171,6 +173,7 @@ TEST_F(Headquarters, WithoutHeadquartersNoTankEverGetsATarget) {
   StepSeconds(5);
   EXPECT_FALSE(AI_Headquaters_CS::instance);
   EXPECT_EQ(TankListLink::Headquarters(), nullptr);
+  EXPECT_TRUE(enemy.helper->bodyTransform);  // a linked target, but nobody hands it out
   EXPECT_FALSE(ai.ai->targetTransform);
 }
 

@@ -172,6 +172,33 @@ TEST_F(Patrol, TheDriveTakesTheAiOrdersThroughItsAiInput) {
   EXPECT_EQ(t.drive->moveAxis.x < 0, orders.x < 0);
 }
 
+TEST_F(Patrol, PauseStopsTheAiAndDestructionRemovesItWithItsAgent) {
+  test::AiTank t = MakeAiTank("Tank", {0, 0, 0}, 1);
+  t.ai->waypointPack = MakeWaypointPack({{0, 0, 60}, {0, 0, -60}});
+  StepSeconds(0.5f);
+  const Ref<NavMeshAgent> agent = t.ai->navAgent;
+  ASSERT_TRUE(agent);
+  t.root->BroadcastMessage("Pause", true);
+  EXPECT_FALSE(t.ai->enabled());
+  EXPECT_FALSE(t.hand->enabled());
+  const float count = t.ai->updateDestinationCount;
+  Step(10);
+  EXPECT_EQ(t.ai->updateDestinationCount, count);  // no per-frame work while paused
+  t.root->BroadcastMessage("Pause", false);
+  EXPECT_TRUE(t.ai->enabled());
+  EXPECT_TRUE(t.hand->enabled());
+
+  const Ref<AI_Control_CS> ai = t.ai;
+  const Ref<AI_Hand_Control_CS> hand = t.hand;
+  t.root->BroadcastMessage("Destroyed_Linkage");
+  Step(1);
+  EXPECT_FALSE(ai);
+  EXPECT_FALSE(hand);  // below the AI object
+  EXPECT_FALSE(agent);
+  EXPECT_EQ(t.hull->Find("AI"), nullptr);
+  EXPECT_EQ(navigation_->agentCount(), 0u);
+}
+
 TEST_F(Patrol, MissingAgentTemplateRemovesTheAiAndTheTankStands) {
   log::SetEchoToStderr(false);
   log::Capture capture;
