@@ -87,7 +87,8 @@ class ActionReader {
     if (a.keyCode == KeyCode::None) Error(field, fmt::format("\"{}\" is not a key name", a.text));
   }
 
-  // A PNG file; no ".." parts, so a script cannot write outside the folders it names.
+  // A relative PNG file name without ".." parts or backslashes, so a script cannot write outside
+  // the folder the run resolves it against.
   void ScreenshotFile(const json& v, std::string_view field, ScriptAction& a) {
     if (!v.is_string() || v.get<std::string>().empty()) {
       Error(field, "must be a file name ending in .png");
@@ -96,6 +97,7 @@ class ActionReader {
     a.text = v.get<std::string>();
     const std::filesystem::path p(a.text);
     if (p.extension() != ".png") Error(field, "must be a file name ending in .png");
+    if (p.is_absolute() || a.text.find('\\') != std::string::npos) Error(field, "must be a relative file name");
     for (const auto& part : p)
       if (part == "..") {
         Error(field, "must not contain \"..\"");

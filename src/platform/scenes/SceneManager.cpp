@@ -33,7 +33,7 @@ Result<std::unique_ptr<SceneManager>> SceneManager::Create() {
     if (!entry.is_string()) return Fail("{}: every scene entry must be a name", indexFile.string());
     // Scene files are read as scenes/<name>.json: a name must not reach outside that folder.
     const std::string name = entry.get<std::string>();
-    if (!ResolveInside(indexFile.parent_path(), name + ".json"))
+    if (!ResolveInside(indexFile.parent_path(), name))
       return Fail("{}: scene name \"{}\" must be a plain file name", indexFile.string(), name);
     manager->names_.push_back(name);
   }
