@@ -35,7 +35,8 @@ class Menu : public ContentFixture {
     return world().FindObject(button + "/Label")->GetComponent<Text>()->text();
   }
   bool Interactable(const std::string& button) {
-    return world().FindObject(button)->GetComponent<Button>()->IsInteractable();
+    GameObject* go = world().FindObject(button);
+    return go && go->GetComponent<Button>()->IsInteractable();
   }
   // Closes the calendar window when it is open (it opens by itself on a day with a claim).
   void CloseCalendar() {
@@ -223,7 +224,7 @@ TEST_F(Menu, CoinButtonsEarnAndSpendThroughTheWallet) {
   EXPECT_EQ(Label(badge), "Veteran badge: bought");
 }
 
-TEST_F(Menu, TheMissionButtonOpensTheTrainingGroundAndExitQuits) {
+TEST_F(Menu, HelpOpensAndClosesAndExitQuits) {
   Start();
   StepSeconds(1.5f);
   CloseAdvert();
@@ -234,14 +235,24 @@ TEST_F(Menu, TheMissionButtonOpensTheTrainingGroundAndExitQuits) {
   EXPECT_EQ(world().FindObject("Menu_Canvas/Help_Window"), nullptr);
   Tap("Button_Exit");
   EXPECT_TRUE(world().quitRequested());
+}
 
-  Start();
-  StepSeconds(1.5f);
-  CloseAdvert();
-  CloseCalendar();
-  Tap("Button_Battle_Training");
-  Step(3);
-  EXPECT_EQ(scenes->activeScene().name, "Battle_Training");
+// Each mission button fades the menu out, with every other button dead meanwhile, and opens its
+// battle.
+TEST_F(Menu, MissionButtonsFadeOutAndOpenTheirBattles) {
+  for (const char* mission : {"Battle_Training", "Battle_Plains"}) {
+    SCOPED_TRACE(mission);
+    Start();
+    StepSeconds(1.5f);
+    CloseAdvert();
+    CloseCalendar();
+    Tap(std::string("Button_") + mission);
+    EXPECT_FALSE(world().FindObject("Button_Daily")->GetComponent<Button>()->enabled()) << "no second choice during the fade";
+    EXPECT_EQ(scenes->activeScene().name, "Menu");
+    StepSeconds(1);
+    EXPECT_EQ(scenes->activeScene().name, mission);
+    EXPECT_EQ(Time::timeScale(), 1);
+  }
 }
 
 }  // namespace
