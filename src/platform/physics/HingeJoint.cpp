@@ -24,6 +24,13 @@ void HingeJoint::VisitFields(FieldVisitor& v) {
   v.Field("minLimit", minLimit_);
   v.Field("maxLimit", maxLimit_);
   v.Field("enableCollision", enableCollision_);
+  v.Field("useSuspension", useSuspension_);
+  v.Field("travelAxis", travelAxis_);
+  v.Field("travelSpring", travelSpring_);
+  v.Field("travelDamper", travelDamper_);
+  v.Field("targetTravel", targetTravel_);
+  v.Field("minTravel", minTravel_);
+  v.Field("maxTravel", maxTravel_);
 }
 
 void HingeJoint::OnEnable() {
@@ -69,7 +76,30 @@ void HingeJoint::SetSpring(bool use, float spring, float damper, float targetPos
   h.minAngle = minLimit_;
   h.maxAngle = maxLimit_;
   h.enableCollision = enableCollision_;
+  h.travelSpring = travelSpring_;
+  h.travelDamper = travelDamper_;
+  h.targetTravel = targetTravel_;
+  h.minTravel = minTravel_;
+  h.maxTravel = maxTravel_;
   system_->world().UpdateHinge(id_, h);
+}
+
+void HingeJoint::SetSuspension(bool use, const Vector3& travelAxis, float spring, float damper, float targetTravel,
+                               float minTravel, float maxTravel) {
+  const bool remake = use != useSuspension_ || travelAxis != travelAxis_;
+  useSuspension_ = use;
+  travelAxis_ = travelAxis;
+  travelSpring_ = spring;
+  travelDamper_ = damper;
+  targetTravel_ = targetTravel;
+  minTravel_ = minTravel;
+  maxTravel_ = maxTravel;
+  if (remake) Remake();
+  else SetSpring(useSpring_, spring_, damper_, targetPosition_);
+}
+
+float HingeJoint::suspensionTravel() const {
+  return system_ && system_->world().IsValid(id_) ? system_->world().suspensionTravel(id_) : 0.0f;
 }
 
 void HingeJoint::SetLimits(bool use, float minDegrees, float maxDegrees) {

@@ -44,6 +44,25 @@ class HingeJoint : public Component {
   bool enableCollision() const { return enableCollision_; }
   void SetEnableCollision(bool enable);
 
+  // Wheel mode (a road wheel on its suspension): this body turns freely about axis and slides
+  // along travelAxis (this node's frame, made square to axis) through the anchor, sprung
+  // towards targetTravel (N/m, N·s/m, metres) within minTravel..maxTravel; the angular spring
+  // and limits are then not used. Per-scene fields: useSuspension, travelAxis, travelSpring,
+  // travelDamper, targetTravel, minTravel, maxTravel.
+  bool useSuspension() const { return useSuspension_; }
+  const Vector3& travelAxis() const { return travelAxis_; }
+  float travelSpring() const { return travelSpring_; }
+  float travelDamper() const { return travelDamper_; }
+  float targetTravel() const { return targetTravel_; }
+  float minTravel() const { return minTravel_; }
+  float maxTravel() const { return maxTravel_; }
+  // Changing use or travelAxis makes the joint again; the rest updates it in place.
+  void SetSuspension(bool use, const Vector3& travelAxis, float spring, float damper, float targetTravel,
+                     float minTravel, float maxTravel);
+  // Metres moved along the travel axis since the joint was made; 0 outside wheel mode or while
+  // the joint is not made.
+  float suspensionTravel() const;
+
   // Current angle in degrees, (-180, 180]; 0 while the joint is not made.
   float angle() const;
   JointId physicsId() const { return id_; }
@@ -63,6 +82,13 @@ class HingeJoint : public Component {
   float minLimit_ = 0;
   float maxLimit_ = 0;
   bool enableCollision_ = false;
+  bool useSuspension_ = false;
+  Vector3 travelAxis_{0, 1, 0};
+  float travelSpring_ = 0;
+  float travelDamper_ = 0;
+  float targetTravel_ = 0;
+  float minTravel_ = 0;
+  float maxTravel_ = 0;
   // Run-time state.
   PhysicsSystem* system_ = nullptr;
   JointId id_;

@@ -348,6 +348,13 @@ void PhysicsSystem::MakeJoint(HingeJoint& j) {
   h.minAngle = j.minLimit_;
   h.maxAngle = j.maxLimit_;
   h.enableCollision = j.enableCollision_;
+  h.suspension = j.useSuspension_;
+  h.travelAxis = j.transform().TransformDirection(j.travelAxis_);
+  h.travelSpring = j.travelSpring_;
+  h.travelDamper = j.travelDamper_;
+  h.targetTravel = j.targetTravel_;
+  h.minTravel = j.minTravel_;
+  h.maxTravel = j.maxTravel_;
   j.id_ = world_.CreateHinge(h);
   if (!j.id_) {
     log::Error("HingeJoint on {}: the hinge was not made (see above)", j.gameObject().path());

@@ -194,6 +194,18 @@ struct HingeSettings {
   float minAngle = 0;  // degrees, <= maxAngle
   float maxAngle = 0;
   bool enableCollision = false;  // collisions between a and b
+  // Wheel mode: b (the wheel) turns freely about axis and also slides along travelAxis
+  // (world space, at creation; made square to axis) through the anchor, sprung towards
+  // targetTravel and held within minTravel..maxTravel (metres, positive along travelAxis). The
+  // angular spring and limits above are not used. One body per wheel instead of an arm body
+  // plus a wheel body on two hinges.
+  bool suspension = false;
+  Vector3 travelAxis{0, 1, 0};
+  float travelSpring = 0;  // N per metre towards targetTravel
+  float travelDamper = 0;  // N·s per metre of relative travel speed
+  float targetTravel = 0;
+  float minTravel = 0;     // <= maxTravel
+  float maxTravel = 0;
 };
 
 struct PhysicsSettings {

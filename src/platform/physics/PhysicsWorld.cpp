@@ -64,6 +64,21 @@ btMatrix3x3 BasisAlong(const btVector3& axis) {
   return btMatrix3x3(axis.x(), u.x(), v.x(), axis.y(), u.y(), v.y(), axis.z(), u.z(), v.z());
 }
 
+// Basis whose x axis is `axis` (unit) and whose y axis is `second` made square to it.
+btMatrix3x3 BasisAlongWith(const btVector3& axis, const btVector3& second) {
+  const btVector3 v = (second - axis * second.dot(axis)).normalized();
+  const btVector3 w = axis.cross(v);
+  return btMatrix3x3(axis.x(), v.x(), w.x(), axis.y(), v.y(), w.y(), axis.z(), v.z(), w.z());
+}
+
+bool ValidTravel(const HingeSettings& s) {
+  return s.travelSpring >= 0 && std::isfinite(s.travelSpring) && s.travelDamper >= 0 && std::isfinite(s.travelDamper) &&
+         std::isfinite(s.targetTravel) && std::isfinite(s.minTravel) && std::isfinite(s.maxTravel) &&
+         s.minTravel <= s.maxTravel;
+}
+constexpr const char* kBadTravel =
+    "travelSpring and travelDamper must be >= 0, the target finite and minTravel <= maxTravel";
+
 // Hinge frames keep the turning axis as x; btHingeConstraint wants it as z.
 const btTransform& XToZ() {
   static const btTransform t(btMatrix3x3(0, 0, 1, 1, 0, 0, 0, 1, 0));
@@ -448,7 +463,18 @@ void PhysicsWorld::Impl::BuildJoint(JointRec& j) {
   btRigidBody& ra = j.a == kNoSlot ? btTypedConstraint::getFixedBody() : *bodies[j.a].rb;
   btRigidBody& rbB = j.b == kNoSlot ? btTypedConstraint::getFixedBody() : *bodies[j.b].rb;
   const HingeSettings& s = j.settings;
-  if (!s.useSpring && !s.useLimits) {
+  if (s.suspension) {
+    // Frames: x the axle, y the travel axis. The linear offset is measured in a's frame, which
+    // does not spin with the wheel, so the travel stays along the hull's axis.
+    j.kind = JointKind::Wheel;
+    auto c = std::make_unique<btGeneric6DofSpring2Constraint>(ra, rbB, j.frameA, j.frameB, RO_XYZ);
+    c->setLinearLowerLimit(btVector3(0, s.minTravel, 0));
+    c->setLinearUpperLimit(btVector3(0, s.maxTravel, 0));
+    c->setAngularLowerLimit(btVector3(1, 0, 0));  // lower above upper: free about the axle
+    c->setAngularUpperLimit(btVector3(-1, 0, 0));
+    j.constraint = std::move(c);
+    ApplySpring(j);
+  } else if (!s.useSpring && !s.useLimits) {
     j.kind = JointKind::Axle;
     j.constraint = std::make_unique<btHingeConstraint>(ra, rbB, j.frameA * XToZ(), j.frameB * XToZ(), false);
   } else {
@@ -491,9 +517,35 @@ btScalar PhysicsWorld::Impl::SpringCap(const JointRec& j) const {
   return m > 0 ? m / (h * h) : std::numeric_limits<btScalar>::infinity();
 }
 
+btScalar PhysicsWorld::Impl::TravelSpringCap(const JointRec& j) const {
+  auto mass = [&](uint32_t slot) -> btScalar {
+    return slot == kNoSlot || bodies[slot].type != BodyType::Dynamic ? 0 : bodies[slot].mass;
+  };
+  const btScalar ma = mass(j.a), mb = mass(j.b);
+  const btScalar m = ma > 0 && mb > 0 ? ma * mb / (ma + mb) : std::max(ma, mb);
+  const btScalar h = settings.fixedStep / static_cast<btScalar>(settings.subSteps);
+  return m > 0 ? m / (h * h) : std::numeric_limits<btScalar>::infinity();
+}
+
 void PhysicsWorld::Impl::ApplySpring(JointRec& j) {
   auto* c = static_cast<btGeneric6DofSpring2Constraint*>(j.constraint.get());
   const HingeSettings& s = j.settings;
+  if (j.kind == JointKind::Wheel) {
+    // Explicit like the angular spring: held to what the two masses allow for one internal step.
+    btScalar spring = s.travelSpring;
+    const btScalar cap = TravelSpringCap(j);
+    if (spring > cap) {
+      log::Warning("PhysicsWorld: a wheel travel spring of {} N/m is too stiff for its bodies at a {} s internal "
+                   "step; using {}",
+                   s.travelSpring, settings.fixedStep / static_cast<float>(settings.subSteps), cap);
+      spring = cap;
+    }
+    c->enableSpring(1, true);
+    c->setStiffness(1, spring, false);
+    c->setDamping(1, s.travelDamper, false);
+    c->setEquilibriumPoint(1, s.targetTravel);
+    return;
+  }
   // The spring acts explicitly on each internal step: one much stiffer than the inertia it turns
   // allows for that step would gain energy every step, so it is held to the most that is stable.
   btScalar spring = s.spring;
@@ -1243,6 +1295,10 @@ JointId PhysicsWorld::CreateHinge(const HingeSettings& s) {
   else if (!Finite(s.targetAngle)) bad = "targetAngle is not finite";
   else if (s.useLimits && !(s.minAngle <= s.maxAngle && s.minAngle >= -180 && s.maxAngle <= 180))
     bad = "limits must satisfy -180 <= minAngle <= maxAngle <= 180";
+  else if (s.suspension && !ValidTravel(s)) bad = kBadTravel;
+  else if (s.suspension && !Finite(s.travelAxis)) bad = "travelAxis is not usable";
+  else if (s.suspension && glm::length(glm::cross(glm::normalize(s.axis), s.travelAxis)) < 1e-4f)
+    bad = "travelAxis must not be parallel to the axle";
   if (bad) {
     log::Error("PhysicsWorld::CreateHinge: {}", bad);
     return {};
@@ -1255,7 +1311,9 @@ JointId PhysicsWorld::CreateHinge(const HingeSettings& s) {
   // Without a second body, a turns relative to the world.
   j.a = other ? s.a.index : kNoSlot;
   j.b = other ? s.b.index : s.a.index;
-  const btTransform frame(BasisAlong(ToBt(glm::normalize(s.axis))), ToBt(s.anchor));
+  const btTransform frame(s.suspension ? BasisAlongWith(ToBt(glm::normalize(s.axis)), ToBt(s.travelAxis))
+                                       : BasisAlong(ToBt(glm::normalize(s.axis))),
+                          ToBt(s.anchor));
   j.frameA = j.a == kNoSlot ? frame : w.bodies[j.a].rb->getWorldTransform().inverse() * frame;
   j.frameB = w.bodies[j.b].rb->getWorldTransform().inverse() * frame;
   w.BuildJoint(j);
@@ -1285,6 +1343,16 @@ float PhysicsWorld::hingeAngle(JointId id) const {
   while (angle > 180) angle -= 360;
   while (angle <= -180) angle += 360;
   return angle;
+}
+
+float PhysicsWorld::suspensionTravel(JointId id) const {
+  const JointRec* j = impl_->Joint(id, "suspensionTravel");
+  if (!j || j->kind != JointKind::Wheel) return 0;
+  const btTransform ta = j->a == kNoSlot ? btTransform::getIdentity() : impl_->bodies[j->a].rb->getWorldTransform();
+  const btTransform tb = impl_->bodies[j->b].rb->getWorldTransform();
+  const btTransform fa = ta * j->frameA;
+  return static_cast<float>((tb * j->frameB).getOrigin().dot(fa.getBasis().getColumn(1)) -
+                            fa.getOrigin().dot(fa.getBasis().getColumn(1)));
 }
 
 void PhysicsWorld::SetHingeSpring(JointId id, float spring, float damper, float targetAngleDegrees) {
@@ -1318,6 +1386,10 @@ void PhysicsWorld::UpdateHinge(JointId id, const HingeSettings& s) {
                "-180 <= minAngle <= maxAngle <= 180");
     return;
   }
+  if (j->settings.suspension && !ValidTravel(s)) {
+    log::Error("PhysicsWorld::UpdateHinge: {}", kBadTravel);
+    return;
+  }
   HingeSettings& k = j->settings;
   k.useSpring = s.useSpring;
   k.spring = s.spring;
@@ -1327,6 +1399,11 @@ void PhysicsWorld::UpdateHinge(JointId id, const HingeSettings& s) {
   k.minAngle = s.minAngle;
   k.maxAngle = s.maxAngle;
   k.enableCollision = s.enableCollision;
+  k.travelSpring = s.travelSpring;
+  k.travelDamper = s.travelDamper;
+  k.targetTravel = s.targetTravel;
+  k.minTravel = s.minTravel;
+  k.maxTravel = s.maxTravel;
   w.BuildJoint(*j);
   for (uint32_t bs : {j->a, j->b})
     if (bs != kNoSlot) {

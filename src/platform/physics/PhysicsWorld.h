@@ -128,8 +128,11 @@ class PhysicsWorld {
   // Current hinge angle in degrees, (-180, 180].
   float hingeAngle(JointId joint) const;
   void SetHingeSpring(JointId joint, float spring, float damper, float targetAngleDegrees);
-  // Takes useSpring, spring, damper, targetAngle, useLimits, minAngle, maxAngle and
-  // enableCollision from settings; the bodies, anchor and axis stay as the hinge was made.
+  // Wheel-mode hinges: how far the wheel has moved along the travel axis from where it was made,
+  // metres (positive along travelAxis); 0 for other hinges.
+  float suspensionTravel(JointId joint) const;
+  // Takes useSpring, spring, damper, targetAngle, useLimits, minAngle, maxAngle,
+  // enableCollision and the wheel-mode spring, damper, target and limits from settings; the bodies, anchor and axis stay as the hinge was made.
   void UpdateHinge(JointId joint, const HingeSettings& settings);
 
   // --- queries (triggers are never hit; only colliders on layers in mask) ---------------------

@@ -84,7 +84,7 @@ struct BodyRec {
   btTransform moveTo = btTransform::getIdentity();
 };
 
-enum class JointKind { Axle, Spring6Dof };
+enum class JointKind { Axle, Spring6Dof, Wheel };
 
 struct JointRec {
   uint32_t generation = 1;
@@ -178,6 +178,7 @@ struct PhysicsWorld::Impl {
   void BuildJoint(JointRec& j);
   // The stiffest spring the joint's bodies stay stable with at the internal step, N·m/rad.
   btScalar SpringCap(const JointRec& j) const;
+  btScalar TravelSpringCap(const JointRec& j) const;
   void ApplySpring(JointRec& j);
   void ForgetPairsOf(ColliderId id);
   // Collider slot struck at `index` of a contact or ray on object o (kNoSlot if none).

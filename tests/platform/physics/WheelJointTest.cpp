@@ -1,0 +1,184 @@
+// Wheel-mode hinges: a wheel sprung along a travel axis with a free axle, as one body per road
+// wheel; the PhysicsWorld joint and the HingeJoint component.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "PhysicsTestUtil.h"
+#include "platform/physics/HingeJoint.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
+#include "support/WorldFixture.h"
+
+namespace tb {
+namespace {
+
+using test::At;
+
+constexpr float kWheelMass = 100;
+
+// A 100 kg wheel at the origin hung from the world (or from `hull`) on a wheel-mode hinge:
+// axle x, travel y.
+struct Wheel {
+  BodyId body;
+  JointId joint;
+};
+Wheel MakeWheel(PhysicsWorld& w, HingeSettings h, BodyId hull = {}) {
+  BodySettings s = At(BodyType::Dynamic, Vector3(0.0f), kWheelMass);
+  s.angularDrag = 0;
+  s.maxAngularVelocity = 100;
+  const BodyId wheel = w.CreateBody(s);
+  w.CreateCollider(wheel, test::Sphere(0.45f));
+  h.suspension = true;
+  if (hull) {
+    h.a = hull;
+    h.b = wheel;
+  } else {
+    h.a = wheel;
+  }
+  h.anchor = Vector3(0.0f);
+  h.axis = Vector3(1, 0, 0);
+  h.travelAxis = Vector3(0, 1, 0);
+  return {wheel, w.CreateHinge(h)};
+}
+
+// Under gravity the wheel settles where the spring carries its weight, on its travel line, and
+// its axle turns freely while the other two axes stay locked.
+TEST(WheelJoint, SpringCarriesTheLoadAlongTheTravelAxisWithAFreeAxle) {
+  PhysicsWorld w;
+  HingeSettings h;
+  h.travelSpring = 50000;
+  h.travelDamper = 3000;
+  h.minTravel = -0.3f;
+  h.maxTravel = 0.3f;
+  Wheel wheel = MakeWheel(w, h);
+  ASSERT_TRUE(wheel.joint);
+  w.SetAngularVelocity(wheel.body, Vector3(20, 5, 5));
+  test::StepN(w, 200);
+  const float sag = kWheelMass * 9.81f / 50000;  // 1.96 cm
+  EXPECT_NEAR(w.position(wheel.body).y, -sag, 0.003f);
+  EXPECT_NEAR(w.suspensionTravel(wheel.joint), -sag, 0.003f);
+  EXPECT_NEAR(w.position(wheel.body).x, 0, 1e-3f);
+  EXPECT_NEAR(w.position(wheel.body).z, 0, 1e-3f);
+  const Vector3 spin = w.angularVelocity(wheel.body);
+  EXPECT_GT(spin.x, 15);  // the axle keeps turning
+  EXPECT_NEAR(spin.y, 0, 0.05f);
+  EXPECT_NEAR(spin.z, 0, 0.05f);
+
+  // A target lifts the rest point by the same amount; the spring changes in place.
+  HingeSettings moved = h;
+  moved.targetTravel = 0.1f;
+  w.UpdateHinge(wheel.joint, moved);
+  test::StepN(w, 200);
+  EXPECT_NEAR(w.suspensionTravel(wheel.joint), 0.1f - sag, 0.003f);
+}
+
+// Travel stops at the limits: a spring too weak for the load rests on the lower one.
+TEST(WheelJoint, TravelStopsAtItsLimits) {
+  PhysicsWorld w;
+  HingeSettings h;
+  h.travelSpring = 500;
+  h.travelDamper = 500;
+  h.minTravel = -0.12f;
+  h.maxTravel = 0.08f;
+  Wheel wheel = MakeWheel(w, h);
+  test::StepN(w, 200);
+  EXPECT_NEAR(w.suspensionTravel(wheel.joint), -0.12f, 0.005f);
+  // Pushed up hard, it stops at the upper one.
+  for (int i = 0; i < 100; ++i) {
+    w.AddForce(wheel.body, Vector3(0, 20 * kWheelMass * 9.81f, 0));
+    w.Step();
+  }
+  EXPECT_NEAR(w.suspensionTravel(wheel.joint), 0.08f, 0.005f);
+}
+
+// On a moving hull the travel follows the hull's axis, not the spinning wheel's.
+TEST(WheelJoint, TravelAxisTurnsWithTheHullNotTheWheel) {
+  PhysicsWorld w;
+  w.SetGravity(Vector3(0.0f));
+  const BodyId hull = w.CreateBody(At(BodyType::Kinematic, Vector3(0.0f)));
+  w.CreateCollider(hull, test::Box(Vector3(0.2f)));
+  HingeSettings h;
+  h.travelSpring = 20000;
+  h.travelDamper = 2000;
+  h.targetTravel = 0.05f;
+  h.minTravel = -0.2f;
+  h.maxTravel = 0.2f;
+  Wheel wheel = MakeWheel(w, h, hull);
+  ASSERT_TRUE(wheel.joint);
+  w.SetAngularVelocity(wheel.body, Vector3(30, 0, 0));
+  test::StepN(w, 120);
+  // Still 5 cm up the hull's y while the wheel has turned many times about x.
+  EXPECT_NEAR(w.position(wheel.body).y, 0.05f, 0.003f);
+  EXPECT_NEAR(w.position(wheel.body).z, 0, 0.003f);
+  EXPECT_GT(w.angularVelocity(wheel.body).x, 20);
+}
+
+TEST(WheelJoint, BadSettingsAreRefusedWithTheReason) {
+  struct Case {
+    const char* what;
+    HingeSettings settings;
+    const char* reason;
+  };
+  HingeSettings parallel;
+  parallel.suspension = true;
+  parallel.travelAxis = Vector3(2, 0, 0);
+  HingeSettings limits;
+  limits.suspension = true;
+  limits.minTravel = 0.1f;
+  limits.maxTravel = -0.1f;
+  HingeSettings spring;
+  spring.suspension = true;
+  spring.travelSpring = -1;
+  for (const Case& c : {Case{"travel along the axle", parallel, "parallel"}, Case{"limits crossed", limits, "minTravel"},
+                        Case{"negative spring", spring, "travelSpring"}}) {
+    SCOPED_TRACE(c.what);
+    log::Capture capture;
+    log::SetEchoToStderr(false);
+    PhysicsWorld w;
+    const BodyId wheel = w.CreateBody(At(BodyType::Dynamic, Vector3(0.0f), kWheelMass));
+    HingeSettings h = c.settings;
+    h.a = wheel;
+    h.axis = Vector3(1, 0, 0);
+    EXPECT_FALSE(w.CreateHinge(h));
+    ASSERT_EQ(capture.Count(log::Level::Error), 1);
+    EXPECT_TRUE(capture.Contains(c.reason)) << capture.Lines().front().text;
+  }
+}
+
+using WheelJointComponent = test::WorldFixture;
+
+// The component in wheel mode: the road wheel is one body hanging from its hull on the spring.
+TEST_F(WheelJointComponent, RoadWheelHangsFromItsHullOnOneJoint) {
+  PhysicsSystem& physics = PhysicsSystem::Install(world());
+  GameObject* hull = Make("Hull");
+  hull->transform().SetPosition(Vector3(0, 5, 0));
+  auto* hullBody = hull->AddComponent<Rigidbody>();
+  hullBody->SetIsKinematic(true);
+  GameObject* wheel = Make("Wheel", hull);
+  wheel->transform().SetLocalPosition(Vector3(1.2f, -0.5f, 0));
+  auto* wheelBody = wheel->AddComponent<Rigidbody>();
+  wheelBody->SetMass(kWheelMass);
+  wheel->AddComponent<SphereCollider>()->SetRadius(0.45f);
+  auto* joint = wheel->AddComponent<HingeJoint>();
+  joint->SetConnectedBody(hullBody);
+  joint->SetAxis(Vector3(1, 0, 0));
+  joint->SetSuspension(true, Vector3(0, 1, 0), 40000, 2500, 0, -0.2f, 0.2f);
+  StepSeconds(3);
+  ASSERT_TRUE(physics.world().IsValid(joint->physicsId()));
+  EXPECT_TRUE(joint->useSuspension());
+  const float sag = kWheelMass * 9.81f / 40000;
+  EXPECT_NEAR(joint->suspensionTravel(), -sag, 0.003f);
+  EXPECT_NEAR(wheel->transform().position().y, 4.5f - sag, 0.003f);
+  EXPECT_NEAR(wheel->transform().position().x, 1.2f, 0.003f);
+  // Stiffer in place: the joint stays, the sag shrinks.
+  const JointId made = joint->physicsId();
+  joint->SetSuspension(true, Vector3(0, 1, 0), 80000, 4000, 0, -0.2f, 0.2f);
+  StepSeconds(2);
+  EXPECT_EQ(joint->physicsId(), made);
+  EXPECT_NEAR(joint->suspensionTravel(), -sag / 2, 0.003f);
+}
+
+}  // namespace
+}  // namespace tb
