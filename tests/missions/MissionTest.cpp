@@ -1,0 +1,161 @@
+// The two missions played end to end: the built program runs headless with a fixed seed (and a
+// script for the player's tank), and its trace shows how the battle went.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "support/TempDir.h"
+
+namespace tb::test {
+namespace {
+
+// Fifteen minutes of game time: the longest a mission may take in these runs.
+constexpr double kMissionSeconds = 15 * 60;
+
+struct Trace {
+  int exitCode = -1;
+  std::string output;                   // standard output and standard error
+  std::vector<nlohmann::json> events;   // event records in order
+  std::vector<nlohmann::json> frames;   // frame records in order
+
+  std::vector<nlohmann::json> Events(const std::string& name) const {
+    std::vector<nlohmann::json> found;
+    for (const auto& e : events)
+      if (e.at("event") == name) found.push_back(e);
+    return found;
+  }
+  // Events of that name whose field equals value.
+  template <class T> int Count(const std::string& name, const std::string& field, const T& value) const {
+    int n = 0;
+    for (const auto& e : events) n += e.at("event") == name && e.contains(field) && e.at(field) == value;
+    return n;
+  }
+};
+
+// Runs the program headless on scene with seed 1 until the mission has ended (the demo run stops
+// then) or `seconds` of game time have passed, and reads its trace.
+Trace Play(const std::string& scene, double seconds, const std::string& script = "") {
+  TempDir dir;
+  const std::string trace = (dir / "trace.jsonl").string();
+  std::string command = std::string(TB_GAME_BINARY) + " --headless --demo --scene " + scene +
+                        " --seconds " + std::to_string(int(seconds)) + " --seed 1 --data-dir " +
+                        dir.path().string() + " --trace " + trace;
+  if (!script.empty()) command += std::string(" --script ") + TB_SOURCE_DIR + "/tests/scenarios/" + script;
+  Trace t;
+  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) t.output.append(buffer, n);
+  const int status = pclose(pipe);
+  t.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream in(trace);
+  std::string line;
+  while (std::getline(in, line)) {
+    nlohmann::json record = nlohmann::json::parse(line);
+    if (record.at("type") == "event") t.events.push_back(std::move(record));
+    else if (record.at("type") == "frame") t.frames.push_back(std::move(record));
+  }
+  return t;
+}
+
+// The mission's single end: decided by one side's losses reaching the required count.
+void ExpectOneDecidedEnd(const Trace& t, int required) {
+  const auto ends = t.Events("mission_end");
+  ASSERT_EQ(ends.size(), 1u) << t.output;
+  const auto& end = ends[0];
+  EXPECT_LE(end.at("time").get<double>(), kMissionSeconds);
+  const int friendLosses = end.at("friendTotalKilled"), enemyLosses = end.at("enemyTotalKilled");
+  EXPECT_TRUE(friendLosses == required || enemyLosses == required) << end.dump();
+  EXPECT_LE(friendLosses, required);
+  EXPECT_LE(enemyLosses, required);
+  EXPECT_EQ(end.at("won").get<bool>(), enemyLosses == required) << end.dump();
+  // Every loss is a destroyed tank (no penalty zone on the plains).
+  EXPECT_EQ(int(t.Events("destroyed").size()), friendLosses + enemyLosses);
+}
+
+TEST(BattlePlains, TheAiSidesFightTheMissionToItsEndWhileThePlayersTankStaysParked) {
+  const Trace t = Play("Battle_Plains", kMissionSeconds);
+  ASSERT_EQ(t.exitCode, 0) << t.output;
+  ASSERT_EQ(t.Events("scene_loaded").size(), 1u);
+  ASSERT_EQ(t.Events("mission_start").size(), 1u);
+  EXPECT_EQ(t.Events("mission_start")[0].at("requiredKillCount"), 10);
+
+  // The opening line-up: the player and three allies against six, all in the first frames.
+  int friends = 0, enemies = 0, players = 0;
+  for (const auto& spawn : t.Events("spawn")) {
+    if (spawn.at("frame").get<int>() > 2) continue;
+    friends += spawn.at("relationship") == 0;
+    enemies += spawn.at("relationship") == 1;
+    players += spawn.at("isPlayer").get<bool>();
+  }
+  EXPECT_EQ(friends, 4);
+  EXPECT_EQ(enemies, 6);
+  EXPECT_EQ(players, 1);
+
+  // Both sides' computer players lock on and shoot; the player's tank neither moves nor fires.
+  EXPECT_GT(t.Count("lock", "tank", std::string("FriendTank_Urban")), 0);
+  EXPECT_GT(t.Count("lock", "tank", std::string("EnemyTank_Desert")), 0);
+  EXPECT_GT(t.Count("fire", "tank", std::string("FriendTank_Urban")), 0);
+  EXPECT_GT(t.Count("fire", "tank", std::string("EnemyTank_Desert")), 0);
+  EXPECT_EQ(t.Count("fire", "tank", std::string("PlayerTank")), 0);
+  for (const auto& frame : t.frames) {
+    for (const auto& tank : frame.at("tanks")) {
+      if (!tank.at("isPlayer").get<bool>() || tank.at("finish").get<bool>()) continue;
+      EXPECT_NEAR(tank.at("position")[0].get<double>(), 0, 1.5) << frame.at("frame");
+      EXPECT_NEAR(tank.at("position")[2].get<double>(), -150, 1.5) << frame.at("frame");
+    }
+  }
+  ExpectOneDecidedEnd(t, 10);
+}
+
+TEST(BattlePlains, AScriptedPlayerLocksOnFiresAndHisSideWins) {
+  const Trace t = Play("Battle_Plains", kMissionSeconds, "plains_player_locks_and_fires.json");
+  ASSERT_EQ(t.exitCode, 0) << t.output;
+  // Tab locks the player's gun on hostile tanks; the held fire key shoots whenever it is loaded.
+  int playerLocks = 0;
+  for (const auto& lock : t.Events("lock"))
+    playerLocks += lock.at("isPlayer").get<bool>() && lock.at("target") == "EnemyTank_Desert";
+  EXPECT_GT(playerLocks, 3);
+  const int shots = t.Count("fire", "tank", std::string("PlayerTank"));
+  EXPECT_GT(shots, 10);
+  // Reloading takes 4 s, so the player fires at most once per 4 s of the battle.
+  const auto ends = t.Events("mission_end");
+  ASSERT_EQ(ends.size(), 1u) << t.output;
+  EXPECT_LE(shots, int(ends[0].at("time").get<double>() / 4) + 1);
+  EXPECT_TRUE(ends[0].at("won").get<bool>()) << ends[0].dump();
+  ExpectOneDecidedEnd(t, 10);
+}
+
+// Both missions load, line up their sides and open the battle with the opening message.
+TEST(Missions, BothMissionsOpenWithTheirLineUpAndRequiredCount) {
+  struct Case {
+    const char* scene;
+    int required, friends, enemies;
+  } cases[] = {{"Battle_Plains", 10, 4, 6}, {"Battle_Town", 15, 5, 6}};
+  for (const Case& c : cases) {
+    const Trace t = Play(c.scene, 12);
+    ASSERT_EQ(t.exitCode, 0) << c.scene << "\n" << t.output;
+    ASSERT_FALSE(t.frames.empty()) << c.scene;
+    EXPECT_EQ(t.frames.back().at("scene"), c.scene);
+    ASSERT_EQ(t.Events("mission_start").size(), 1u) << c.scene;
+    EXPECT_EQ(t.Events("mission_start")[0].at("requiredKillCount"), c.required) << c.scene;
+    int friends = 0, enemies = 0;
+    for (const auto& spawn : t.Events("spawn")) {
+      if (spawn.at("frame").get<int>() > 2) continue;  // respawns come later
+      friends += spawn.at("relationship") == 0;
+      enemies += spawn.at("relationship") == 1;
+    }
+    EXPECT_EQ(friends, c.friends) << c.scene;
+    EXPECT_EQ(enemies, c.enemies) << c.scene;
+    EXPECT_EQ(t.Count("message", "text", std::string("Mission Start")), 1) << c.scene;
+    EXPECT_EQ(t.output.find("[warning]"), std::string::npos) << c.scene << "\n" << t.output;
+  }
+}
+
+}  // namespace
+}  // namespace tb::test
