@@ -169,7 +169,8 @@ TEST_F(TouchControls, ThePauseScreenShowsWhilePausedAndItsButtonsResumeOrLeave) 
   EXPECT_FALSE(pauseCanvas->enabled());
   EXPECT_FALSE(Key_Bindings_CS::IsPauseButtonPressing);
 
-  // Restart reloads the range; the main menu button leaves for the menu, running again.
+  // Restart reloads the range; the main menu button leaves for the menu, running again. Both
+  // fade out first.
   struct Leave {
     const char* button;
     const char* scene;
@@ -180,7 +181,7 @@ TEST_F(TouchControls, ThePauseScreenShowsWhilePausedAndItsButtonsResumeOrLeave) 
     ASSERT_TRUE(Game_Controller_CS::instance->isPaused);
     const int sceneId = scenes->activeScene().id;
     Tap(l.button);
-    Step(2);
+    StepSeconds(1.5f);  // the fade out runs in real time while the battle stays frozen
     EXPECT_EQ(scenes->activeScene().name, l.scene);
     EXPECT_NE(scenes->activeScene().id, sceneId);
     EXPECT_EQ(Time::timeScale(), 1);
