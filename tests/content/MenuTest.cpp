@@ -107,14 +107,16 @@ TEST_F(Menu, EveryScreenIsReadableAtPhoneAndDesktopSizes) {
   Start();
   StepSeconds(1.5f);
   CloseAdvert();
-  GameObject* canvas = world().FindObject("Menu_Canvas");
-  ASSERT_NE(canvas, nullptr);
-  const char* const windows[] = {"", "Button_Daily", "Button_Help"};
+  const char* const windows[] = {"", "Button_Daily", "Button_Help", "Button_Options"};
   for (const char* opener : windows) {
     SCOPED_TRACE(*opener ? opener : "main screen");
     CloseCalendar();
     if (world().FindObject("Menu_Canvas/Help_Window")) Tap("Menu_Canvas/Help_Window/Frame/Button_Close");
+    if (world().FindObject("Options_Panel")) Tap("Options_Panel/Window/Button_Close");
     if (*opener) Tap(opener);
+    // The options window is a canvas of its own over the menu's.
+    GameObject* canvas = world().FindObject(std::string(opener) == "Button_Options" ? "Options_Panel" : "Menu_Canvas");
+    ASSERT_NE(canvas, nullptr);
     for (const ScreenSize s : kScreens) {
       SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
       Screen::SetSize(s.width, s.height);
@@ -240,7 +242,7 @@ TEST_F(Menu, HelpOpensAndClosesAndExitQuits) {
 // Each mission button fades the menu out, with every other button dead meanwhile, and opens its
 // battle.
 TEST_F(Menu, MissionButtonsFadeOutAndOpenTheirBattles) {
-  for (const char* mission : {"Battle_Training", "Battle_Plains"}) {
+  for (const char* mission : {"Battle_Training", "Battle_Plains", "Battle_Town"}) {
     SCOPED_TRACE(mission);
     Start();
     StepSeconds(1.5f);
