@@ -5,6 +5,8 @@
 
 #include "BattleFlowFixture.h"
 #include "TankTemplates.h"
+#include "ai/AI_Control_CS.h"
+#include "ai/AI_Headquaters_CS.h"
 #include "battle/Event_Collider_CS.h"
 #include "battle/KillCounter_CS.h"
 #include "battle/Message_Motion_CS.h"
@@ -29,6 +31,8 @@ class Scoring : public BattleFlowFixture {
     InstallPhysics();
     WriteTemplate("Shell", kShellTemplate);
     WriteTemplate("Tank", TankTemplate("Tank", false));
+    WriteTemplate("Agent", kAgentTemplate);
+    WriteTemplate("AITank", TankTemplate("AITank", true));
     trace::SetListener([this](std::string_view event, const std::vector<trace::Field>& fields) {
       if (event != "mission_end") return;
       for (const auto& [name, value] : fields)
@@ -63,8 +67,8 @@ class Scoring : public BattleFlowFixture {
     });
   }
   Spawner_CS* MakeSpawner(const std::string& name, int relationship, int cost, const Vector3& at,
-                          GameObject* parent = nullptr, float interval = 1) {
-    Prefab prefab = Template("Tank");
+                          GameObject* parent = nullptr, float interval = 1, const std::string& tank = "Tank") {
+    Prefab prefab = Template(tank);
     auto* s = Spawn<Spawner_CS>(name, [&](Spawner_CS& sp) {
       sp.tankPrefab = prefab;
       sp.isPlayer = relationship == 0;
@@ -197,6 +201,30 @@ TEST_F(Scoring, AFinishedMissionFreezesTheTalliesTheTankListAndTheSpawners) {
   EXPECT_EQ(player->currentTank.get(), playerTank) << "no spawner creates tanks any more";
   EXPECT_TRUE(late->currentTank->CompareTag("Finish"));
   EXPECT_EQ(ends, std::vector<bool>{true});
+}
+
+TEST_F(Scoring, TheEndOrdersEveryAITankToCeaseFireUnlessTheSceneSaysOtherwise) {
+  for (const bool ceaseFire : {true, false}) {
+    SCOPED_TRACE(ceaseFire);
+    world_.reset();
+    world_ = std::make_unique<World>();
+    InstallPhysics();
+    MakeWith<AI_Headquaters_CS>("Headquarters");
+    Score_Manager_CS* score = MakeScore(1);
+    score->ceaseFire = ceaseFire;
+    Spawner_CS* friendly = MakeSpawner("Friend", 0, 1, {0, 0, 0}, nullptr, 1, "AITank");
+    friendly->isPlayer = false;
+    Spawner_CS* enemy = MakeSpawner("Enemy", 1, 1, {40, 0, 0});
+    Step(3);
+    auto* ai = friendly->currentTank->GetComponentInChildren<AI_Control_CS>();
+    ASSERT_NE(ai, nullptr);
+    ASSERT_EQ(AI_Headquaters_CS::instance->friendlyTanksList.size(), 1u);
+    Wreck(enemy);
+    Step();
+    ASSERT_TRUE(score->isFinished);
+    EXPECT_EQ(ai->ceaseFire, ceaseFire);
+    EXPECT_EQ(ai->noAttack, ceaseFire);
+  }
 }
 
 TEST_F(Scoring, TankListRowsFollowTheSpawnersSiblingOrder) {

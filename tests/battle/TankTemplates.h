@@ -1,8 +1,8 @@
 #pragma once
 // Small tank templates for the battle-flow tests: a hub and a damage control on the root, a
 // hull on the body layer that floats (no gravity) where it is created, and a muzzle. "Tank" has
-// no drive and no AI; "AITank" adds a wheel drive and a computer player with its own values,
-// which a spawner must overwrite.
+// no drive and no AI; "AITank" adds a wheel drive, a computer player with its own values (which
+// a spawner must overwrite) and the helper that registers it with the headquarters.
 #include <string>
 
 namespace tb::test {
@@ -25,9 +25,10 @@ inline std::string TankTemplate(const std::string& name, bool withAI) {
         "deadAngle": 1, "approachDistance": 1, "lostCount": 1}],
         "children": [{"name": "AI_Eye", "position": [0, 1, 0]}]})";
   }
+  const std::string helper = withAI ? R"(, {"type": "AI_Helper_CS"})" : "";
   return R"({"name": ")" + name + R"(", "components": [
       {"type": "ID_Control_CS", "isPlayer": true, "relationship": 0, "cost": 9},
-      {"type": "Damage_Control_CS", "durability": 300}],
+      {"type": "Damage_Control_CS", "durability": 300})" + helper + R"(],
     "children": [{"name": "Hull", "layer": 11, "position": [0, 1, 0], "components": [)" +
          hullComponents + R"(], "children": [)" + hullParts + "]}]}";
 }
