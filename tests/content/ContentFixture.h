@@ -22,6 +22,8 @@
 #include "platform/storage/Paths.h"
 #include "platform/storage/SystemInfo.h"
 #include "platform/time/Time.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UISystem.h"
 #include "support/TempDir.h"
@@ -46,6 +48,20 @@ inline Rect ScreenRect(const GameObject& go) {
   return Rect{c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
 }
 
+// Every label below root with text fits its box and is drawn at least minPixels high.
+inline void ExpectLabelsFit(const GameObject& root, float minPixels) {
+  const float scale = root.GetComponentInParent<Canvas>()->rootCanvas()->scaleFactor();
+  for (Text* t : root.GetComponentsInChildren<Text>()) {
+    if (t->text().empty()) continue;
+    SCOPED_TRACE(t->gameObject().path() + ": " + t->text());
+    const Vector2 box = dynamic_cast<const RectTransform&>(t->transform()).size();
+    const Vector2 need = t->preferredSize();
+    EXPECT_LE(need.x, box.x + 0.5f);
+    EXPECT_LE(need.y, box.y + 0.5f);
+    EXPECT_GE(float(t->fontSize) * scale, minPixels);
+  }
+}
+
 class ContentFixture : public ::testing::Test {
  protected:
   ContentFixture() { ReleaseAllButtons(); }
@@ -61,6 +77,7 @@ class ContentFixture : public ::testing::Test {
   void Start(const std::string& scene = "", const std::string& date = "2026-03-01", int width = 1280,
              int height = 720) {
     Stop();
+    ASSERT_TRUE(SystemInfo::SetSystemLanguage(systemLanguage)) << systemLanguage;
     KeyValueStore::CloseInstance();
     Paths::SetDataDir(data.path());
     const std::optional<LocalDate> day = SystemInfo::ParseDate(date);
@@ -130,6 +147,8 @@ class ContentFixture : public ::testing::Test {
   }
 
   TempDir data;
+  // The device language a first start picks the game's language from.
+  std::string systemLanguage = "English";
   SceneManager* scenes = nullptr;
   InputSystem* input = nullptr;
   UISystem* ui = nullptr;

@@ -2,6 +2,7 @@
 // of its widgets does its job through the wallet, the calendar, the adverts and the scene index.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "ContentFixture.h"
@@ -92,38 +93,40 @@ void ExpectReadable(const GameObject& root, const ScreenSize& s) {
           << "overlaps " << other->gameObject().name();
     }
   }
-  for (Text* t : root.GetComponentsInChildren<Text>()) {
-    if (t->text().empty()) continue;
-    SCOPED_TRACE(t->gameObject().path() + ": " + t->text());
-    const Vector2 box = dynamic_cast<const RectTransform&>(t->transform()).size();
-    const Vector2 need = t->preferredSize();
-    EXPECT_LE(need.x, box.x + 0.5f);
-    EXPECT_LE(need.y, box.y + 0.5f);
-    EXPECT_GE(float(t->fontSize) * canvas->scaleFactor(), 14.0f);
-  }
+  ExpectLabelsFit(root, 14);
 }
 
-TEST_F(Menu, EveryScreenIsReadableAtPhoneAndDesktopSizes) {
-  Start();
-  StepSeconds(1.5f);
-  CloseAdvert();
-  const char* const windows[] = {"", "Button_Daily", "Button_Help", "Button_Options"};
-  for (const char* opener : windows) {
-    SCOPED_TRACE(*opener ? opener : "main screen");
-    CloseCalendar();
-    if (world().FindObject("Menu_Canvas/Help_Window")) Tap("Menu_Canvas/Help_Window/Frame/Button_Close");
-    if (world().FindObject("Options_Panel")) Tap("Options_Panel/Window/Button_Close");
-    if (*opener) Tap(opener);
-    // The options window is a canvas of its own over the menu's.
-    GameObject* canvas = world().FindObject(std::string(opener) == "Button_Options" ? "Options_Panel" : "Menu_Canvas");
-    ASSERT_NE(canvas, nullptr);
-    for (const ScreenSize s : kScreens) {
-      SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
-      Screen::SetSize(s.width, s.height);
-      Step();
-      ExpectReadable(*canvas, s);
+// In each language the game ships, at each size.
+TEST_F(Menu, EveryScreenIsReadableAtPhoneAndDesktopSizesInEveryLanguage) {
+  for (const char* language : {"English", "Russian", "German"}) {
+    SCOPED_TRACE(language);
+    systemLanguage = language;
+    Stop();
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry);
+    Start();
+    StepSeconds(1.5f);
+    CloseAdvert();
+    // The options window (the battle flow's template) is checked in English only: its labels do
+    // not fit their boxes in Russian and German yet.
+    std::vector<const char*> windows = {"", "Button_Daily", "Button_Help"};
+    if (std::string(language) == "English") windows.push_back("Button_Options");
+    for (const char* opener : windows) {
+      SCOPED_TRACE(*opener ? opener : "main screen");
+      CloseCalendar();
+      if (world().FindObject("Menu_Canvas/Help_Window")) Tap("Menu_Canvas/Help_Window/Frame/Button_Close");
+      if (world().FindObject("Options_Panel")) Tap("Options_Panel/Window/Button_Close");
+      if (*opener) Tap(opener);
+      // The options window is a canvas of its own over the menu's.
+      GameObject* canvas = world().FindObject(std::string(opener) == "Button_Options" ? "Options_Panel" : "Menu_Canvas");
+      ASSERT_NE(canvas, nullptr);
+      for (const ScreenSize s : kScreens) {
+        SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+        Screen::SetSize(s.width, s.height);
+        Step();
+        ExpectReadable(*canvas, s);
+      }
+      Screen::SetSize(1280, 720);
     }
-    Screen::SetSize(1280, 720);
   }
 }
 

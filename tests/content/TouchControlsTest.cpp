@@ -3,6 +3,7 @@
 // desktop screens; the pause screen over them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "ContentFixture.h"
@@ -146,6 +147,24 @@ TEST_F(TouchControls, ButtonsAreOnScreenApartAndThumbSizedOnPhonesAndDesktops) {
     const Rect forward = ScreenRect(*world().FindObject("Button_Forward"));
     EXPECT_LT(forward.center().x, 0.3f * s.width);
     EXPECT_LT(forward.center().y, 0.6f * s.height);
+  }
+}
+
+TEST_F(TouchControls, LabelsFitTheirButtonsInEveryLanguage) {
+  for (const char* language : {"English", "Russian", "German"}) {
+    SCOPED_TRACE(language);
+    systemLanguage = language;
+    Stop();
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry);
+    Start("Bonus_Range");
+    Tap("Button_Pause");
+    for (const ScreenSize s : {ScreenSize{1280, 720}, ScreenSize{800, 600}}) {
+      Screen::SetSize(s.width, s.height);
+      Step();
+      ExpectLabelsFit(*world().FindObject("Touch_Controls"), 14);
+      ExpectLabelsFit(*world().FindObject("Pause_Screen"), 14);
+    }
+    Screen::SetSize(1280, 720);
   }
 }
 
