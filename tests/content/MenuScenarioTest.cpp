@@ -66,5 +66,25 @@ TEST(MenuScenario, DayOneIsClaimedAndTheNextDayUnlocksDayTwo) {
   EXPECT_EQ(end.back(), 250);
 }
 
+// From the menu into a battle, paused there, and back to the menu through the pause screen.
+TEST(MenuScenario, APlayerGoesFromTheMenuToThePlainsAndBackThroughThePauseScreen) {
+  TempDir data;
+  const GameRun run = StartMenu(data, {"2026-03-01", "menu_plains_pause_menu.json"}, "trace.jsonl");
+  ASSERT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.ErrorLines(), 0) << run.output;
+  std::vector<std::string> scenes;
+  for (const auto& e : run.Events("scene_loaded")) scenes.push_back(e.at("scene"));
+  EXPECT_EQ(scenes, (std::vector<std::string>{"Menu", "Battle_Plains", "Menu"}));
+  ASSERT_EQ(run.Events("mission_start").size(), 1u);
+  bool pausedInBattle = false;
+  for (const auto& f : run.Frames())
+    if (f.at("scene") == "Battle_Plains" && f.at("paused") == true) pausedInBattle = true;
+  EXPECT_TRUE(pausedInBattle);
+  const auto frames = run.Frames();
+  ASSERT_FALSE(frames.empty());
+  EXPECT_EQ(frames.back().at("scene"), "Menu");
+  EXPECT_EQ(frames.back().at("timeScale"), 1.0) << "the menu runs again";
+}
+
 }  // namespace
 }  // namespace tb::test
