@@ -139,7 +139,7 @@ void Damage_Control_CS::Start_Destroying() {
     if (ScoreLink* score = ScoreLink::Manager()) score->Update_Killed_Count(spawnerScript);
   }
   GameObject& root = transform().root().gameObject();
-  trace::Emit("destroyed", {{"tank", root.name()}, {"isPlayer", isPlayer}});
+  if (trace::Listening()) trace::Emit("destroyed", {{"tank", root.name()}, {"isPlayer", isPlayer}});
   root.BroadcastMessage(linkage::Destroyed_Linkage);
 }
 

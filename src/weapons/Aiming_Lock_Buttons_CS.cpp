@@ -1,6 +1,7 @@
 #include "weapons/Aiming_Lock_Buttons_CS.h"
 
 #include "platform/input/Input.h"
+#include "platform/input/KeyCodes.h"
 #include "platform/object/World.h"
 #include "weapons/Aiming_Control_CS.h"
 
@@ -26,7 +27,7 @@ Aiming_Control_CS* Aiming_Lock_Buttons_CS::PlayerAiming() {
 }
 
 void Aiming_Lock_Buttons_CS::Update() {
-  if (!Input::GetKeyDown("tab")) return;
+  if (!Input::GetKeyDown(KeyCode::Tab)) return;
   const bool shift = Input::GetKey("left shift") || Input::GetKey("right shift");
   if (Aiming_Control_CS* aim = PlayerAiming()) aim->Auto_Lock(shift ? kLeft : kRight);
 }

@@ -106,12 +106,13 @@ void Bullet_Nav_CS::Hit() {
     const float value = Damage(attackForce, Angle(transform().forward(), hitNormal),
                                armour ? armour->damageMultiplier : 1.0f);
     const bool destroyed = damage->Get_Damage(value);
-    trace::Emit("hit", {{"tank", root.name()}, {"object", struck->gameObject().name()}, {"damage", value},
-                        {"durability", damage->currentDurability}, {"destroyed", destroyed}, {"point", position}});
+    if (trace::Listening())
+      trace::Emit("hit", {{"tank", root.name()}, {"object", struck->gameObject().name()}, {"damage", value},
+                          {"durability", damage->currentDurability}, {"destroyed", destroyed}, {"point", position}});
     if (destroyed && spawnerScript) {
       if (ScoreLink* score = ScoreLink::Manager()) score->Update_Kills_Count(spawnerScript);
     }
-  } else {
+  } else if (trace::Listening()) {
     trace::Emit("hit", {{"object", struck->gameObject().name()}, {"damage", 0.0f}, {"point", position}});
   }
   Destroy(&gameObject());

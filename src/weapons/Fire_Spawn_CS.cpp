@@ -55,7 +55,8 @@ Routine Fire_Spawn_CS::Generate_Bullet() {
   }
   shell->SetTag(std::string(tags::Finish));
   shell->SetLayer(Layer_Settings_CS::Bullet_Layer);
-  trace::Emit("fire", {{"tank", transform().root().gameObject().name()}, {"attackForce", attackForce}});
+  if (trace::Listening())
+    trace::Emit("fire", {{"tank", transform().root().gameObject().name()}, {"attackForce", attackForce}});
 
   const Ref<GameObject> shot = shell;
   co_await WaitForPhysicsStep{};

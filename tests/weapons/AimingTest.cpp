@@ -2,6 +2,7 @@
 #include "WeaponsFixture.h"
 #include "cameras/Camera_Rotate_CS.h"
 #include "weapons/Aiming_Control_Input_02_Mobile_CS.h"
+#include "weapons/Aiming_Lock_Buttons_CS.h"
 
 namespace tb::test {
 namespace {
@@ -209,6 +210,24 @@ TEST_F(AimingTest, TheLockAndAimControlsActOncePerPressAndTheAimDragSnapsBack) {
   Key_Bindings_CS::IsAimButtonPressing = false;
   Step();
   EXPECT_EQ(player.aim->adjustAngle, Vector3(0.0f));
+}
+
+TEST_F(AimingTest, TheTabKeyAndTheHudsLockButtonsCycleAndReleaseThePlayersLock) {
+  TankParts left = Enemy("Left", -15);
+  TankParts right = Enemy("Right", 12);
+  Aiming_Lock_Buttons_CS* buttons = Make("HUD")->AddComponent<Aiming_Lock_Buttons_CS>();
+  Step();
+  input->QueueKey("tab", true);
+  Step();
+  input->QueueKey("tab", false);
+  EXPECT_EQ(player.aim->targetTransform.get(), &right.hull->transform()) << "Tab: the next one to the right";
+  Step();
+  buttons->Lock_Left();
+  EXPECT_EQ(player.aim->targetTransform.get(), &left.hull->transform());
+  buttons->Lock_Off();
+  EXPECT_EQ(player.aim->mode, 0);
+  buttons->Lock_Centre();
+  EXPECT_EQ(player.aim->targetTransform.get(), &right.hull->transform());
 }
 
 TEST_F(AimingTest, ALockTurnsTheCameraRigOnePhysicsStepLater) {
