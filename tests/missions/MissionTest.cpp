@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -103,13 +105,16 @@ TEST(BattlePlains, TheAiSidesFightTheMissionToItsEndWhileThePlayersTankStaysPark
   EXPECT_GT(t.Count("fire", "tank", std::string("FriendTank_Urban")), 0);
   EXPECT_GT(t.Count("fire", "tank", std::string("EnemyTank_Desert")), 0);
   EXPECT_EQ(t.Count("fire", "tank", std::string("PlayerTank")), 0);
+  // Shells striking it may shove it a little; it never drives off its spawn point.
+  double farthest = 0;
   for (const auto& frame : t.frames) {
     for (const auto& tank : frame.at("tanks")) {
       if (!tank.at("isPlayer").get<bool>() || tank.at("finish").get<bool>()) continue;
-      EXPECT_NEAR(tank.at("position")[0].get<double>(), 0, 1.5) << frame.at("frame");
-      EXPECT_NEAR(tank.at("position")[2].get<double>(), -150, 1.5) << frame.at("frame");
+      const double dx = tank.at("position")[0].get<double>(), dz = tank.at("position")[2].get<double>() + 150;
+      farthest = std::max(farthest, std::hypot(dx, dz));
     }
   }
+  EXPECT_LT(farthest, 5.0);
   ExpectOneDecidedEnd(t, 10);
 }
 
@@ -155,6 +160,33 @@ TEST(Missions, BothMissionsOpenWithTheirLineUpAndRequiredCount) {
     EXPECT_EQ(t.Count("message", "text", std::string("Mission Start")), 1) << c.scene;
     EXPECT_EQ(t.output.find("[warning]"), std::string::npos) << c.scene << "\n" << t.output;
   }
+}
+
+// The town's raiders skirt the streets and drive into the player's base: each one that gets there
+// costs the player's side two losses without being destroyed. The difficulty manager has cut the
+// hostile tanks' durability to three quarters of 300.
+TEST(BattleTown, RaidersReachingTheBaseCostTwoLossesAndHostileTanksAreWeakened) {
+  const Trace t = Play("Battle_Town", 60);
+  ASSERT_EQ(t.exitCode, 0) << t.output;
+  EXPECT_GE(t.Count("message", "text", std::string("Lost 2 pts")), 1);
+  int penalties = 0;
+  for (const auto& frame : t.frames) {
+    const int friendLosses = frame.at("score").at("friendTotalKilled");
+    int destroyedSoFar = 0;
+    for (const auto& e : t.events)
+      destroyedSoFar += e.at("event") == "destroyed" && e.at("frame") <= frame.at("frame") &&
+                        (e.at("tank") == "FriendTank_Urban" || e.at("tank") == "PlayerTank");
+    penalties = std::max(penalties, friendLosses - destroyedSoFar);
+  }
+  EXPECT_GE(penalties, 2) << "losses beyond the destroyed tanks come from the penalty zone";
+  EXPECT_EQ(penalties % 2, 0);
+  int hostileHits = 0;
+  for (const auto& hit : t.Events("hit")) {
+    if (!hit.contains("tank") || hit.at("tank") != "EnemyTank_Desert") continue;
+    ++hostileHits;
+    EXPECT_LE(hit.at("durability").get<double>(), 225.0) << hit.dump();
+  }
+  EXPECT_GT(hostileHits, 0);
 }
 
 }  // namespace
