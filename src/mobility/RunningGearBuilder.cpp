@@ -12,7 +12,6 @@
 #include "mobility/Create_SprocketWheels_CS.h"
 #include "mobility/Create_SupportWheels_CS.h"
 #include "mobility/Create_Tracks_CS.h"
-#include "mobility/SuspensionArm.h"
 #include "mobility/TankAssets.h"
 #include "mobility/TrackLoop.h"
 #include "mobility/Track_Deform_CS.h"
@@ -195,43 +194,30 @@ void RunningGearBuilder::BuildRoadWheels(Create_RoadWheels_CS& g) {
   const Vector3 groupUp(1, 0, 0);
   for (const WheelPlace& p : RoadWheelLayout(g)) {
     const std::string index = p.name.substr(std::string("RoadWheel_").size());
-    // The arm is a visual node on the hull that swings to follow its wheel.
+    // The arm: pivot on the hull, hinge angle growing as the wheel rises.
     GameObject& arm = MakeChild(group, "Suspension_" + index, p.pivot, Vector3(0.0f), Layer_Settings_CS::Reinforce_Layer);
+    Rigidbody* armBody = arm.AddComponent<Rigidbody>();
+    armBody->SetMass(g.susMass);
+    arm.AddComponent<SphereCollider>()->SetRadius(g.reinforceRadius);
+    HingeJoint* spring = arm.AddComponent<HingeJoint>();
+    spring->SetConnectedBody(hull);
+    spring->SetAxis(Vector3(0, -1, 0));
+    spring->SetSpring(true, g.susSpring, g.susDamper, g.susTarget);
+    spring->SetLimits(true, -g.susBackwardLimit, g.susForwardLimit);
     const std::string& armMesh = p.left ? g.susMesh_L : g.susMesh_R;
     AddVisual(arm, armMesh, armMesh.empty() ? ArmMesh(p.center - p.pivot, 0.12f, groupUp) : nullptr, armMaterials);
 
-    // The wheel: one body (wheel and arm mass) on a wheel joint to the hull. The arm's swing
-    // about its pivot becomes travel along the arc's tangent at the wheel centre: an arm of
-    // length L turning by θ moves the wheel by L·θ, so a spring of k N·m/rad becomes k / L² N/m
-    // (the damper likewise) and the angle limits and target become L·θ metres, positive upwards
-    // as the arm's angle grew as the wheel rose.
+    // The wheel on a free axle at the end of its arm.
     GameObject& wheel = MakeChild(group, p.name, p.center, WheelAngles(p.left), Layer_Settings_CS::Wheels_Layer);
-    wheel.AddComponent<Rigidbody>()->SetMass(g.wheelMass + g.susMass);
+    wheel.AddComponent<Rigidbody>()->SetMass(g.wheelMass);
     SphereCollider* sphere = wheel.AddComponent<SphereCollider>();
     sphere->SetRadius(g.wheelRadius);
     sphere->SetFriction(g.wheelFriction);
-    const Vector3 radius = p.center - p.pivot;
-    const float armLength = glm::length(radius);
-    Vector3 travel = groupUp;
-    if (armLength > 1e-3f) {
-      travel = glm::normalize(glm::cross(Vector3(0, 1, 0), radius));
-      if (travel.x < 0) travel = -travel;
-    }
-    const float lever = std::max(armLength, 0.05f);
-    const Vector3 travelInWheel =
-        wheel.transform().InverseTransformDirection(group.transform().TransformDirection(travel));
-    HingeJoint* joint = wheel.AddComponent<HingeJoint>();
-    joint->SetConnectedBody(hull);
-    joint->SetAxis(Vector3(0, 1, 0));
-    joint->SetSuspension(true, travelInWheel, g.susSpring / (lever * lever), g.susDamper / (lever * lever),
-                         lever * g.susTarget * kDegToRad, -lever * g.susBackwardLimit * kDegToRad,
-                         lever * g.susForwardLimit * kDegToRad);
+    HingeJoint* axle = wheel.AddComponent<HingeJoint>();
+    axle->SetConnectedBody(armBody);
+    axle->SetAxis(Vector3(0, 1, 0));
     wheel.AddComponent<Wheel_Rotate_CS>();
     AddVisual(wheel, g.wheelMesh, nullptr, wheelMaterials);
-
-    auto* follower = arm.AddComponent<SuspensionArm>();
-    follower->wheel = &wheel.transform();
-    follower->restDirection = radius;
   }
 }
 

@@ -10,7 +10,6 @@
 #include "mobility/Create_SupportWheels_CS.h"
 #include "mobility/Create_Tracks_CS.h"
 #include "mobility/SE_Control_CS.h"
-#include "mobility/SuspensionArm.h"
 #include "mobility/Track_Deform_CS.h"
 #include "mobility/Track_Scroll_CS.h"
 #include "mobility/Wheel_Rotate_CS.h"
@@ -45,31 +44,22 @@ TEST_F(TankBuild, RoadWheelsAreSprungArmsWithDrivenWheels) {
       ASSERT_NE(wheel, nullptr);
       EXPECT_EQ(arm->gameObject().layer(), 10);
       EXPECT_EQ(wheel->gameObject().layer(), 9);
-      // The arm is a visual node following its wheel; the wheel is one body on one joint to the
-      // hull whose travel is the arm's swing over its length (pivot to wheel centre).
-      EXPECT_EQ(arm->GetComponent<Rigidbody>(), nullptr);
-      EXPECT_EQ(arm->GetComponent<HingeJoint>(), nullptr);
-      ASSERT_NE(arm->GetComponent<SuspensionArm>(), nullptr);
-      EXPECT_EQ(arm->GetComponent<SuspensionArm>()->wheel.get(), wheel);
-      HingeJoint* joint = wheel->GetComponent<HingeJoint>();
-      ASSERT_NE(joint, nullptr);
-      EXPECT_EQ(joint->connectedBody(), hullRb);
-      EXPECT_TRUE(joint->useSuspension());
-      const float kArm = glm::length(wheel->position() - arm->position());
-      EXPECT_GT(kArm, 0.35f);
-      EXPECT_NEAR(joint->travelSpring(), 15000 / (kArm * kArm), 1);
-      EXPECT_NEAR(joint->travelDamper(), 600 / (kArm * kArm), 0.1f);
-      EXPECT_NEAR(joint->targetTravel(), -6 * kDegToRad * kArm, 1e-4f);
-      EXPECT_NEAR(joint->minTravel(), -20 * kDegToRad * kArm, 1e-4f);
-      EXPECT_NEAR(joint->maxTravel(), 14 * kDegToRad * kArm, 1e-4f);
-      // Travel runs square to the arm, upwards: the arc's tangent at the wheel.
-      const Vector3 travel = wheel->TransformDirection(joint->travelAxis());
-      const Vector3 armDir = glm::normalize(wheel->position() - arm->position());
-      EXPECT_NEAR(glm::dot(travel, armDir), 0, 1e-4f);
-      EXPECT_GT(glm::dot(travel, hull->up()), 0.5f);
+      HingeJoint* spring = arm->GetComponent<HingeJoint>();
+      ASSERT_NE(spring, nullptr);
+      EXPECT_EQ(spring->connectedBody(), hullRb);
+      EXPECT_TRUE(spring->useSpring());
+      EXPECT_FLOAT_EQ(spring->spring(), 15000);
+      EXPECT_FLOAT_EQ(spring->targetPosition(), -6);
+      EXPECT_FLOAT_EQ(spring->minLimit(), -20);
+      EXPECT_FLOAT_EQ(spring->maxLimit(), 14);
+      HingeJoint* axle = wheel->GetComponent<HingeJoint>();
+      ASSERT_NE(axle, nullptr);
+      EXPECT_EQ(axle->connectedBody(), arm->GetComponent<Rigidbody>());
+      EXPECT_FALSE(axle->useSpring());
+      EXPECT_FALSE(axle->useLimits());
       ASSERT_NE(wheel->GetComponent<SphereCollider>(), nullptr);
       EXPECT_FLOAT_EQ(wheel->GetComponent<SphereCollider>()->radius(), 0.46f);
-      EXPECT_FLOAT_EQ(wheel->GetComponent<Rigidbody>()->mass(), 160);  // wheel and arm
+      EXPECT_FLOAT_EQ(wheel->GetComponent<Rigidbody>()->mass(), 100);
       EXPECT_NE(wheel->GetComponent<Wheel_Rotate_CS>(), nullptr);
       // Left wheels sit at the hull's left (-x), front first.
       const Vector3 inHull = hull->InverseTransformPoint(wheel->position());
@@ -77,9 +67,9 @@ TEST_F(TankBuild, RoadWheelsAreSprungArmsWithDrivenWheels) {
       EXPECT_NEAR(inHull.z, 2.42f - 0.35f * std::cos(25 * kDegToRad) - 1.05f * float(i - 1), 1e-4f);
     }
   }
-  // One body for the hull and one per road wheel; the rest of the running gear is visual.
-  EXPECT_EQ(PhysicsSystem::Find()->rigidbodyCount(), 11u);
-  EXPECT_EQ(world().FindObjectsOfType<HingeJoint>().size(), 10u);
+  // One body for the hull, two per road wheel; the rest of the running gear is visual.
+  EXPECT_EQ(PhysicsSystem::Find()->rigidbodyCount(), 21u);
+  EXPECT_EQ(world().FindObjectsOfType<HingeJoint>().size(), 20u);
   EXPECT_EQ(capture.Count(log::Level::Error), 0);
 }
 
@@ -189,20 +179,11 @@ TEST_F(TankBuild, StandsLevelOnItsSuspension) {
   EXPECT_GT(up.y, std::cos(2 * kDegToRad));
   EXPECT_LT(glm::length(hullBody()->velocity()), 0.05f);
   EXPECT_TRUE(drive->parkingBrake);
-  // Road wheels hold within their travel, a little compressed under the load, and their arms
-  // point at them.
-  int sprung = 0;
+  // Suspension arms hold within their limits.
   for (HingeJoint* joint : tank->GetComponentsInChildren<HingeJoint>()) {
-    if (!joint->useSuspension()) continue;
-    ++sprung;
-    EXPECT_GE(joint->suspensionTravel(), joint->minTravel() - 0.01f);
-    EXPECT_LE(joint->suspensionTravel(), joint->maxTravel() + 0.01f);
-  }
-  EXPECT_EQ(sprung, 10);
-  for (SuspensionArm* arm : tank->GetComponentsInChildren<SuspensionArm>()) {
-    const Vector3 toWheel = glm::normalize(arm->wheel->position() - arm->transform().position());
-    const Vector3 along = arm->transform().TransformDirection(glm::normalize(arm->restDirection));
-    EXPECT_GT(glm::dot(toWheel, along), std::cos(1 * kDegToRad)) << arm->gameObject().name();
+    if (!joint->useLimits()) continue;
+    EXPECT_GE(joint->angle(), joint->minLimit() - 1);
+    EXPECT_LE(joint->angle(), joint->maxLimit() + 1);
   }
 }
 
