@@ -3,11 +3,13 @@
 // with a fixed seed, the frame profiler on and the trace off, in a process of its own (the game
 // keeps application-wide state between scenes). Printed per battle: load time, wall time,
 // real-time factor, frame median and p99, the share of every system and phase and of the
-// costliest component classes, bodies and joints, and then the Bullet step alone: the same
-// physics world stepped on its own right after the battle, so the game overhead (everything
-// but the Bullet step, per 0.025 s step) comes out of one run.
+// costliest component classes, bodies and joints, and the Bullet step alone: every
+// `--bullet-every` frames (default 20) the live physics world takes one extra step on its own,
+// timed outside the frames, so the game overhead (everything but the Bullet step, per 0.025 s
+// step) comes out of the same run and the same bodies, contacts and motion. The extra steps
+// move the battle on by 0.025 s without game logic each time (5 % of the steps by default).
 //
-// bench_battle [--seconds S] [--tanks 10,32,64] [--seed N] [--bullet-steps N] [--profile-dir DIR]
+// bench_battle [--seconds S] [--tanks 10,32,64] [--seed N] [--bullet-every N] [--profile-dir DIR]
 // Single core: taskset -c 0 bench_battle
 #include <sched.h>
 #include <sys/wait.h>
@@ -48,7 +50,7 @@ struct Config {
   double seconds = 120;
   std::vector<int> tanks = {10, 32, 64};
   unsigned long long seed = 1;
-  int bulletSteps = 200;
+  int bulletEvery = 20;
   std::string profileDir;
 };
 
@@ -165,30 +167,30 @@ int RunBattle(const Config& config, int tanks) {
   const long long frames = (long long)(config.seconds / kFrame + 0.5);
   PhysicsSystem& physics = *PhysicsSystem::Find();
   size_t liveTanks = 0, bodies = 0, hinges = 0;
+  PhysicsWorld& bullet = physics.world();
+  std::vector<double> steps;
+  steps.reserve(size_t(frames / config.bulletEvery) + 1);
+  double wall = 0;
   world.SetProfiler(&profiler);
-  const auto runStart = Clock::now();
   for (long long f = 0; f < frames; ++f) {
+    const auto t0 = Clock::now();
     world.Frame(kFrame);
+    wall += Since(t0);
+    if (f % config.bulletEvery == config.bulletEvery - 1) {
+      const auto s0 = Clock::now();
+      bullet.Step();
+      steps.push_back(Since(s0));
+    }
     if (f == 40) {  // the first tanks stand by the end of the first second
       liveTanks = world.FindObjectsOfType<ID_Control_CS>().size();
       bodies = physics.rigidbodyCount();
       hinges = world.FindObjectsOfType<HingeJoint>().size();
     }
   }
-  const double wall = Since(runStart);
   world.SetProfiler(nullptr);
   profiler.WriteSummary();
 
   // A 0.025 s frame runs one 0.025 s physics step, so a frame's cost compares with one step.
-  // The Bullet step alone, same bodies and joints as the battle left them.
-  PhysicsWorld& bullet = physics.world();
-  std::vector<double> steps;
-  steps.reserve(size_t(config.bulletSteps));
-  for (int i = 0; i < config.bulletSteps; ++i) {
-    const auto t0 = Clock::now();
-    bullet.Step();
-    steps.push_back(Since(t0));
-  }
   double bulletTotal = 0;
   for (double s : steps) bulletTotal += s;
   const double bulletMean = steps.empty() ? 0 : bulletTotal / double(steps.size());
@@ -209,8 +211,8 @@ int RunBattle(const Config& config, int tanks) {
               frame.medianSeconds * 1000, frame.p99Seconds * 1000,
               frame.medianSeconds > 0 ? frame.p99Seconds / frame.medianSeconds : 0.0, frame.maxSeconds * 1000,
               frame.meanSeconds * 1000);
-  std::printf("Bullet step alone (%d steps after the battle): median %.3f ms, mean %.3f ms\n", config.bulletSteps,
-              bulletMedian * 1000, bulletMean * 1000);
+  std::printf("Bullet step alone (%zu live steps, one every %d frames): median %.3f ms, mean %.3f ms\n",
+              steps.size(), config.bulletEvery, bulletMedian * 1000, bulletMean * 1000);
   std::printf("game overhead over the Bullet step: %.0f %% (means), %.0f %% (medians)\n", overheadMean * 100,
               overheadMedian * 100);
   std::printf("%-10s %-34s %10s %10s %10s %7s\n", "kind", "name", "median ms", "p99 ms", "mean ms", "share");
@@ -236,8 +238,8 @@ bool ParseArgs(int argc, char** argv, Config& c) {
       c.seconds = std::atof(argv[++i]);
     } else if (a == "--seed" && hasValue) {
       c.seed = std::strtoull(argv[++i], nullptr, 10);
-    } else if (a == "--bullet-steps" && hasValue) {
-      c.bulletSteps = std::atoi(argv[++i]);
+    } else if (a == "--bullet-every" && hasValue) {
+      c.bulletEvery = std::atoi(argv[++i]);
     } else if (a == "--profile-dir" && hasValue) {
       c.profileDir = argv[++i];
     } else if (a == "--tanks" && hasValue) {
@@ -250,14 +252,14 @@ bool ParseArgs(int argc, char** argv, Config& c) {
       }
     } else {
       std::fprintf(stderr, "bench_battle: unknown or incomplete argument %s\n"
-                   "usage: bench_battle [--seconds S] [--tanks 10,32,64] [--seed N] [--bullet-steps N] [--profile-dir DIR]\n",
+                   "usage: bench_battle [--seconds S] [--tanks 10,32,64] [--seed N] [--bullet-every N] [--profile-dir DIR]\n",
                    a.c_str());
       return false;
     }
   }
-  if (c.seconds <= 0 || c.bulletSteps < 1 || c.tanks.empty() ||
+  if (c.seconds <= 0 || c.bulletEvery < 1 || c.tanks.empty() ||
       std::any_of(c.tanks.begin(), c.tanks.end(), [](int t) { return t < 1 || t > 256; })) {
-    std::fprintf(stderr, "bench_battle: --seconds > 0, --bullet-steps >= 1, tank counts 1..256\n");
+    std::fprintf(stderr, "bench_battle: --seconds > 0, --bullet-every >= 1, tank counts 1..256\n");
     return false;
   }
   return true;
