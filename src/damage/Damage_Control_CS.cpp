@@ -151,6 +151,10 @@ void Damage_Control_CS::Destroyed_Linkage() {
   Destroy(this);
 }
 
+void Damage_Control_CS::OnDestroy() {
+  if (Damage_Display_CS* display = displayScript.get()) Destroy(&display->gameObject());
+}
+
 void Damage_Control_CS::Pause(bool isPaused) { SetEnabled(!isPaused); }
 
 }  // namespace tb

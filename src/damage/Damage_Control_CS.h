@@ -51,6 +51,8 @@ class Damage_Control_CS : public Component {
   void Start() override;
   // The height and roll check.
   void Update() override;
+  // The floating text lives on a canvas outside the tank: it goes with the tank.
+  void OnDestroy() override;
 
   // Start step: kill height, durability, first report, floating text, invincibility. A
   // damage control outside a linked tank (no hull from "Get_ID_Script") logs an error and

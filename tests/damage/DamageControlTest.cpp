@@ -170,6 +170,17 @@ TEST_F(DamageControlTest, DestructionLeavesTheWreckEffectAndRemovesTextAndDamage
   EXPECT_NEAR(c.r, 0.22f, 1e-3f);
 }
 
+TEST_F(DamageControlTest, ATankRemovedWithoutBeingDestroyedTakesItsTextAlong) {
+  GameObject* canvas = MakeTextCanvas();
+  SmallTank t = MakeTank("Tank");
+  t.damage->textPrefab = Template("Damage_Text");
+  Step();
+  ASSERT_EQ(canvas->transform().childCount(), 1);
+  Destroy(t.root);  // a spawner clearing its tank, a scene change
+  Step();
+  EXPECT_EQ(canvas->transform().childCount(), 0);
+}
+
 TEST_F(DamageControlTest, AMissingCanvasIsNamedInAWarningAndDamageStillWorks) {
   log::Capture capture;
   SmallTank t = MakeTank("Tank");
