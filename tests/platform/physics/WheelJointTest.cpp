@@ -147,6 +147,53 @@ TEST(WheelJoint, BadSettingsAreRefusedWithTheReason) {
   }
 }
 
+// A 2,000 kg hull on ten 160 kg wheels, each on one wheel joint (trailing-arm travel at 45°),
+// parked on a 3° slope as a tank's parking brake holds it (hull frozen in x, z and yaw, wheels
+// held still): it settles and stays put, without creeping or turning.
+TEST(WheelJoint, HullOnTenWheelJointsRestsOnASlope) {
+  PhysicsWorld w;
+  const Quaternion tilt = glm::angleAxis(glm::radians(3.0f), Vector3(1, 0, 0));
+  BodySettings g = At(BodyType::Static, Vector3(0, -0.5f, 0));
+  g.rotation = tilt;
+  w.CreateCollider(w.CreateBody(g), test::Box(Vector3(50, 0.5f, 50)));
+  BodySettings h = At(BodyType::Dynamic, tilt * Vector3(0, 1, 0), 2000);
+  h.rotation = tilt;
+  const BodyId hull = w.CreateBody(h);
+  w.CreateCollider(hull, test::Box(Vector3(1.0f, 0.4f, 2.5f), 11));
+  w.IgnoreLayerCollision(9, 11, true);
+  w.IgnoreLayerCollision(9, 9, true);
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 5; ++i) {
+      BodySettings s = At(BodyType::Dynamic, h.position + tilt * Vector3(side ? 1.25f : -1.25f, -0.48f, 2.0f - float(i)), 160);
+      s.rotation = tilt;
+      s.maxAngularVelocity = 0;
+      const BodyId wheel = w.CreateBody(s);
+      w.CreateCollider(wheel, test::Sphere(0.46f, 9));
+      HingeSettings j;
+      j.a = hull;
+      j.b = wheel;
+      j.anchor = s.position;
+      j.axis = tilt * Vector3(1, 0, 0);
+      j.suspension = true;
+      j.travelAxis = tilt * glm::normalize(Vector3(0, 1, 1));
+      j.travelSpring = 61000;
+      j.travelDamper = 2450;
+      j.targetTravel = -0.05f;
+      j.minTravel = -0.17f;
+      j.maxTravel = 0.12f;
+      ASSERT_TRUE(w.CreateHinge(j));
+    }
+  test::StepN(w, 40);
+  w.SetConstraints(hull, kFreezePositionX | kFreezePositionZ | kFreezeRotationY);
+  test::StepN(w, 40);
+  const Vector3 settled = w.position(hull);
+  const Quaternion heading = w.rotation(hull);
+  test::StepN(w, 400);  // 10 s
+  EXPECT_LT(glm::length(w.position(hull) - settled), 0.005f);
+  EXPECT_LT(glm::length(w.velocity(hull)), 0.01f);
+  EXPECT_LT(test::AngleBetween(w.rotation(hull), heading), 0.1f);
+}
+
 using WheelJointComponent = test::WorldFixture;
 
 // The component in wheel mode: the road wheel is one body hanging from its hull on the spring.
