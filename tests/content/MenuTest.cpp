@@ -142,7 +142,9 @@ TEST_F(Menu, TheCalendarShowsTheShippedWeekOneDayPerSlot) {
   for (int day = 1; day <= 7; ++day) {
     SCOPED_TRACE(day);
     const ItemDeyliReward& shipped = (*week)[size_t(day - 1)];
-    if (shipped.TypeReward == ItemDeyliReward::Type::SCENE) EXPECT_EQ(shipped.Reward, bonus);
+    if (shipped.TypeReward == ItemDeyliReward::Type::SCENE) {
+      EXPECT_EQ(shipped.Reward, bonus);
+    }
     // A day's slot draws the tile of that day on top, from the same week.
     auto* slotManager = world().FindObject(Slot(day))->GetComponent<DayliRewardManager>();
     const std::vector<ItemDeyliReward>& days = slotManager ? slotManager->Rewards : main->Rewards;
