@@ -12,8 +12,8 @@ class FrameProfiler {
  public:
   virtual ~FrameProfiler() = default;
   virtual void BeginFrame(long long frame) = 0;
-  // A phase of the frame ("input", "start", "fixedUpdate", "update", "routines", "lateUpdate",
-  // "removal") or a system hook ("physics", "navigation", ... as the system names itself).
+  // A phase of the frame ("start", "fixedUpdate", "update", "routines", "lateUpdate", "removal")
+  // or a system hook under the system's profileName() (input is the input system's hook).
   virtual void AddSection(std::string_view name, double seconds) = 0;
   // One component's Update, FixedUpdate or LateUpdate call.
   virtual void AddClass(const ClassInfo& cls, double seconds) = 0;
