@@ -17,6 +17,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -50,8 +53,12 @@ class WindowedRender : public ::testing::Test {
     if (!required && (!display || !*display || (driver && std::string(driver) == "dummy")))
       GTEST_SKIP() << "needs an X display; ctest runs these through xvfb-run as test_platform_render.windowed";
     std::string error;
-    window_ = Window::Create({.title = "render test", .width = kW, .height = kH, .resizable = false, .vsync = false},
-                             error);
+    // A loaded machine's X server sometimes refuses a connection for a moment: try a few times.
+    for (int attempt = 0; attempt < 5 && !window_; ++attempt) {
+      if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      window_ = Window::Create({.title = "render test", .width = kW, .height = kH, .resizable = false, .vsync = false},
+                               error);
+    }
     if (!window_) {
       if (required) FAIL() << error;
       GTEST_SKIP() << error;
