@@ -14,6 +14,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/scenes/SceneManager.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 #include "platform/ui/UISystem.h"
 
@@ -65,7 +66,17 @@ Result<std::unique_ptr<Platform>> InstallSystems(World& world, const Options& op
   }
   auto* ui = world.AddSystem(std::make_unique<UISystem>());
   input->SetWidgetLocator([ui](std::string_view name) { return ui->LocateWidget(name); });
-  input->SetScreenshotHandler([](const std::string& path) { RenderSystem::Current()->RequestScreenshot(path); });
+  // A script's screenshots land in the data folder, whatever the script says.
+  input->SetScreenshotHandler([](const std::string& name) {
+    Result<std::filesystem::path> file = DataFilePath(name, Subfolders::Allow);
+    if (!file) {
+      log::Error("screenshot {}: {}", name, file.error());
+      return;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(file->parent_path(), ec);
+    RenderSystem::Current()->RequestScreenshot(file->string());
+  });
   // Adverts come from the local test network; its card sits above every canvas.
   Result<TestAdNetworkSettings> adSettings = LoadTestAdNetworkSettings("AdNetwork");
   if (!adSettings) log::Warning("{}; the advert network runs with its defaults", adSettings.error());
