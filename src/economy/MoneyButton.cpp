@@ -27,25 +27,9 @@ void MoneyButton::SetIsActiv(bool value) {
 
 void MoneyButton::Start() { InitButton(); }
 
-void MoneyButton::OnDestroy() {
-  if (MoneySystem* wallet = MoneySystem::Instance()) wallet->MoneyChanged.UnsubscribeAll(*this);
-  if (Button* button = btn.get(); button && haveListner) button->onClick.RemoveListener(clickListener_);
-}
+void MoneyButton::OnDestroy() { walletLink_.Unbind(*this); }
 
-void MoneyButton::InitButton() {
-  btn = GetComponent<Button>();
-  MoneySystem* wallet = MoneySystem::Instance();
-  if (!wallet) return;
-  wallet->MoneyChanged.Subscribe(*this, [this](int money) { OnMoneyChanged(money); });
-  OnMoneyChanged(wallet->CurrentMoney());
-  if (!haveListner) {
-    if (Button* button = btn.get())
-      clickListener_ = button->onClick.AddListener([self = Ref<MoneyButton>(this)] {
-        if (self) self->OnBtnClick();
-      });
-    haveListner = true;
-  }
-}
+void MoneyButton::InitButton() { walletLink_.Bind(*this); }
 
 void MoneyButton::OnMoneyChanged(int money) {
   if (m_IsActiv() != 0) return;

@@ -3,6 +3,7 @@
 // "IS_ACTIVATE_BUTTON" + the price, so buttons of the same price share one flag. Until bought,
 // the button is pressable exactly while the balance covers the price.
 #include "platform/object/Component.h"
+#include "economy/WalletButtonLink.h"
 #include "platform/ui/Button.h"
 
 namespace tb {
@@ -35,7 +36,7 @@ class MoneyButton : public Component {
   virtual void OnBtnClick();
 
  protected:
-  int clickListener_ = 0;
+  WalletButtonLink walletLink_;
 };
 
 }  // namespace tb

@@ -2,6 +2,7 @@
 // A button that takes moneyAmount coins on every press; pressable exactly while the balance
 // covers the price. Nothing is stored or logged.
 #include "platform/object/Component.h"
+#include "economy/WalletButtonLink.h"
 #include "platform/ui/Button.h"
 
 namespace tb {
@@ -27,7 +28,7 @@ class MoneyButton1 : public Component {
   void OnBtnClick();
 
  private:
-  int clickListener_ = 0;
+  WalletButtonLink walletLink_;
 };
 
 }  // namespace tb
