@@ -1,7 +1,9 @@
 #pragma once
-// A fresh folder under the system's temporary folder, removed with its contents afterwards.
+// A fresh folder under the system's temporary folder, removed with its contents afterwards
+// (also when a test made it unwritable).
+#include <stdlib.h>
+
 #include <filesystem>
-#include <random>
 #include <string>
 
 namespace tb::test {
@@ -9,12 +11,12 @@ namespace tb::test {
 class TempDir {
  public:
   TempDir() {
-    std::random_device rd;
-    path_ = std::filesystem::temp_directory_path() / ("tb-test-" + std::to_string(rd()) + std::to_string(rd()));
-    std::filesystem::create_directories(path_);
+    std::string pattern = (std::filesystem::temp_directory_path() / "tb-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
   }
   ~TempDir() {
     std::error_code ec;
+    std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(path_, ec);
   }
   TempDir(const TempDir&) = delete;
