@@ -75,8 +75,9 @@ bool Armor_Preview_CS::Evaluate() {
   if (const Aiming_Control_CS* aim = marker->aimingScript.get())
     if (const Rigidbody* target = aim->targetRigidbody.get()) worldVelocity += target->velocity();
   impact = ShellImpact::Evaluate(spawn->attackForce, worldVelocity, *hit.transform, hit.normal);
-  // A wreck's root is tagged Finish: no shell harms it any more.
-  if (impact.target && (impact.target->isDead || hit.transform->root().gameObject().CompareTag(tags::Finish))) {
+  // A wreck (root tagged Finish) or a tank in its start invincibility takes nothing from a hit.
+  if (impact.target && (impact.target->isDead || impact.target->isInvincible ||
+                        hit.transform->root().gameObject().CompareTag(tags::Finish))) {
     impact.target = nullptr;
     impact.damage = 0;
   }

@@ -5,7 +5,8 @@
 // prediction of the flight (the same simulation the marker shows), casts the shell's own
 // look-ahead ray along the predicted flight across the predicted point to find the collider the
 // shell would strike, and evaluates that impact with the shell's damage rule (ShellImpact) at the
-// player's attack force. The scene's preview is the last one created.
+// player's attack force; a wreck or a tank still invincible shows no effect. The scene's preview
+// is the last one created.
 #include "platform/math/Types.h"
 #include "platform/object/Component.h"
 #include "weapons/ShellImpact.h"

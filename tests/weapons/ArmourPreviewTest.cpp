@@ -94,7 +94,9 @@ TEST_F(ArmourPreviewTest, TheShownDamageIsWhatTheShellDeals) {
     ASSERT_EQ(events.Count("hit"), 1);
     EXPECT_EQ(events.Last<std::string>("hit", "object"), "Plate");
     const float dealt = before - enemy.damage->currentDurability;
-    EXPECT_NEAR(dealt, shown.damage, 1e-3f * 100) << "shown " << shown.damage;
+    // The shell measures its angle a physics step before the predicted point: gravity turns its
+    // nose by hundredths of a degree in between.
+    EXPECT_NEAR(dealt, shown.damage, 0.02f) << "shown " << shown.damage;
     EXPECT_NEAR(events.Last<float>("hit", "damage"), dealt, 1e-3f);
 
     player.aim->Lock_Off();
@@ -106,7 +108,7 @@ TEST_F(ArmourPreviewTest, TheShownDamageIsWhatTheShellDeals) {
   }
 }
 
-TEST_F(ArmourPreviewTest, ScenerySaysNoEffectAndNoLockHidesThePreview) {
+TEST_F(ArmourPreviewTest, AnInvincibleTankOrSceneryShowsNoEffectAndNoLockHidesThePreview) {
   TankParts enemy = Enemy(180, {0, 0.35f, 3.16f}, {3.2f, 1.3f, 0.1f}, 1);
   Text* text = preview->GetComponent<Text>();
   LayGunOn(enemy.hull->transform().position());
@@ -115,6 +117,18 @@ TEST_F(ArmourPreviewTest, ScenerySaysNoEffectAndNoLockHidesThePreview) {
   EXPECT_FALSE(text->enabled());
 
   player.aim->AI_Lock_On(&enemy.hull->transform());
+  Step();
+  LayGunOn(enemy.hull->transform().position());
+  enemy.damage->isInvincible = true;
+  Step();
+  ASSERT_TRUE(preview->showing);
+  EXPECT_EQ(preview->impact.target, nullptr) << "a hit now would do nothing";
+  EXPECT_EQ(preview->quality, Armor_Preview_CS::Quality::None);
+  enemy.damage->isInvincible = false;
+  Step();
+  EXPECT_EQ(preview->impact.target, enemy.damage);
+  EXPECT_EQ(preview->quality, Armor_Preview_CS::Quality::Good);
+
   MakeBlock("Wall", {0, 1, 30}, {10, 10, 1});
   Step();
   LayGunOn(enemy.hull->transform().position());
