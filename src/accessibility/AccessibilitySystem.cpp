@@ -34,6 +34,14 @@ bool SameRgb(const Color& a, const Color& b) {
 Color WithAlpha(const Color& rgb, float a) { return {rgb.r, rgb.g, rgb.b, a}; }
 float Luminance(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
+// A panel right behind texts: one of its direct children is a text (a full-screen dim or a pad
+// whose texts sit deeper, on its windows and buttons, is not).
+bool HoldsText(const GameObject& object) {
+  for (const Transform* child : object.transform().children())
+    if (child->gameObject().GetComponent<Text>()) return true;
+  return false;
+}
+
 Accessibility_Record_CS& RecordOf(GameObject& object, bool& outFresh) {
   Accessibility_Record_CS* r = object.GetComponent<Accessibility_Record_CS>();
   outFresh = r == nullptr;
@@ -139,7 +147,7 @@ void AccessibilitySystem::Treat(Graphic& g, const References& refs) {
       r.side = matches(refs.friends) ? 0 : matches(refs.enemies) ? 1 : -1;
     }
     r.backing = !text && !object.GetComponent<Selectable>() && r.baseColor.a > 0 &&
-                Luminance(r.baseColor) < kDarkLuminance && object.GetComponentInChildren<Text>(true);
+                Luminance(r.baseColor) < kDarkLuminance && HoldsText(object);
     if (const Outline* o = object.GetComponent<Outline>()) {
       r.hadOutline = true;
       r.baseOutlineColor = o->effectColor;

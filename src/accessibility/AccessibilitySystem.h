@@ -11,8 +11,8 @@
 //   the authored colours.
 // - Text size: every Text's font size is its authored size x 100, 125 or 150 %.
 // - High contrast: texts turn white (side-coloured ones keep their side colour), each gets a
-//   thick opaque black outline, and dark panels behind texts (images without a control that have
-//   texts below them) turn opaque.
+//   thick opaque black outline, and dark panels right behind texts (images without a control
+//   with a text among their direct children) turn opaque.
 #include "accessibility/AccessibilitySettings.h"
 #include "platform/math/Types.h"
 #include "platform/object/World.h"

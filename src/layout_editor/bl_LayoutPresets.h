@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "layout_editor/bl_LayoutBase.h"
 #include "platform/json/Result.h"
+#include "platform/object/Component.h"
 
 namespace tb {
 

@@ -87,6 +87,8 @@ TEST_F(Accessibility, OptionsAreStoredAndAppliedAtEverySceneStartAndAtOnce) {
   EXPECT_EQ(goal->color(), Color(1, 1, 1, 1)) << "high contrast: a text of no side turns white";
   EXPECT_NE(goal->GetComponent<Outline>(), nullptr);
   EXPECT_EQ(Find<Image>(counter)->color(), AccessibilitySystem::kBackingColor);
+  EXPECT_EQ(Find<Image>("Touch_Controls/Drive_Pad")->color(), Color(0.05f, 0.06f, 0.07f, 0.22f))
+      << "a pad behind buttons, not a panel behind texts, stays see-through";
   const Score_Manager_CS* score = Find<Score_Manager_CS>("Battle_Flow");
   ASSERT_NE(score, nullptr);
   EXPECT_TRUE(SameRgb(score->friendColor, palette.friendColor)) << "messages";
