@@ -16,6 +16,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Shadow.h"
 #include "platform/ui/Text.h"
+#include "weapons/Armor_Preview_CS.h"
 
 namespace tb {
 
@@ -61,6 +62,21 @@ template <class T> void TreatSideHolder(T& holder, const AccessibilitySettings& 
   const bool on = s.palette != ColorVision::Off;
   holder.friendColor = WithAlpha(on ? p.friendColor : r.baseFriendColor, holder.friendColor.a);
   holder.enemyColor = WithAlpha(on ? p.enemyColor : r.baseEnemyColor, holder.enemyColor.a);
+}
+
+// The armour preview's good and poor colours (green and yellow) become the palette's pair.
+void TreatHitColors(Armor_Preview_CS& preview, const AccessibilitySettings& s) {
+  bool fresh = false;
+  Accessibility_Record_CS& r = RecordOf(preview.gameObject(), fresh);
+  if (!r.hasHitColors) {
+    r.hasHitColors = true;
+    r.baseGoodColor = preview.goodColor;
+    r.basePoorColor = preview.poorColor;
+  }
+  const AccessibilitySystem::SideColors p = AccessibilitySystem::Palette(s.palette);
+  const bool on = s.palette != ColorVision::Off;
+  preview.goodColor = on ? WithAlpha(p.friendColor, r.baseGoodColor.a) : r.baseGoodColor;
+  preview.poorColor = on ? WithAlpha(p.enemyColor, r.basePoorColor.a) : r.basePoorColor;
 }
 
 }  // namespace
@@ -125,6 +141,10 @@ void AccessibilitySystem::Scan(bool onlyNew) {
   };
   holders(world->FindObjectsOfType<Score_Manager_CS>(true));
   holders(world->FindObjectsOfType<PosMarker_Control_CS>(true));
+  for (Armor_Preview_CS* preview : world->FindObjectsOfType<Armor_Preview_CS>(true)) {
+    const Accessibility_Record_CS* r = preview->GetComponent<Accessibility_Record_CS>();
+    if (!onlyNew || !r || !r->hasHitColors) TreatHitColors(*preview, settings_);
+  }
   for (Text* t : world->FindObjectsOfType<Text>(true))
     if (!onlyNew || !t->GetComponent<Accessibility_Record_CS>()) Treat(*t, refs);
   for (Image* i : world->FindObjectsOfType<Image>(true))

@@ -7,8 +7,9 @@
 //
 // - Palette: the friend and enemy colours of the position markers and the score messages become
 //   the palette's pair, and so do the graphics of the kill counter and the tank list coloured as
-//   the scene's side colours (the authored colours of its score manager and markers). Off keeps
-//   the authored colours.
+//   the scene's side colours (the authored colours of its score manager and markers); the armour
+//   preview shows good hits in the friend colour and poor ones in the enemy colour. Off keeps the
+//   authored colours.
 // - Text size: every Text's font size is its authored size x 100, 125 or 150 %.
 // - High contrast: texts turn white (side-coloured ones keep their side colour), each gets a
 //   thick opaque black outline, and dark panels right behind texts (images without a control

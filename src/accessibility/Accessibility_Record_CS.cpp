@@ -17,6 +17,9 @@ void Accessibility_Record_CS::VisitFields(FieldVisitor& v) {
   v.Field("hasSideColors", hasSideColors);
   v.Field("baseFriendColor", baseFriendColor);
   v.Field("baseEnemyColor", baseEnemyColor);
+  v.Field("hasHitColors", hasHitColors);
+  v.Field("baseGoodColor", baseGoodColor);
+  v.Field("basePoorColor", basePoorColor);
 }
 
 }  // namespace tb

@@ -26,6 +26,10 @@ class Accessibility_Record_CS : public Component {
   bool hasSideColors = false;
   Color baseFriendColor{0, 0, 1, 1};
   Color baseEnemyColor{1, 0, 0, 1};
+  // Good and poor hit colours of the armour preview.
+  bool hasHitColors = false;
+  Color baseGoodColor{0, 1, 0, 1};
+  Color basePoorColor{1, 1, 0, 1};
 
   void VisitFields(FieldVisitor& v) override;
 };

@@ -12,6 +12,7 @@
 #include "content/ContentFixture.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Shadow.h"
+#include "weapons/Armor_Preview_CS.h"
 
 namespace tb::test {
 namespace {
@@ -93,6 +94,10 @@ TEST_F(Accessibility, OptionsAreStoredAndAppliedAtEverySceneStartAndAtOnce) {
   ASSERT_NE(score, nullptr);
   EXPECT_TRUE(SameRgb(score->friendColor, palette.friendColor)) << "messages";
   EXPECT_TRUE(SameRgb(score->enemyColor, palette.enemyColor));
+  const Armor_Preview_CS* preview = world().FindObjectOfType<Armor_Preview_CS>(true);
+  ASSERT_NE(preview, nullptr);
+  EXPECT_TRUE(SameRgb(preview->goodColor, palette.friendColor)) << "green and yellow hits become blue and orange";
+  EXPECT_TRUE(SameRgb(preview->poorColor, palette.enemyColor));
   // The tank list's rows are copies of its template texts made at start: scaled once, not twice.
   int rows = 0;
   for (Text* t : Find<Transform>("Battle_Flow/Score_Canvas/Tank_List")->gameObject().GetComponentsInChildren<Text>())
