@@ -121,7 +121,7 @@ TEST_F(LayoutPresets, ANamedLayoutSavedSwitchedAwayAndBackRestoresEqualRectangle
 
 TEST_F(LayoutPresets, BadNamesAndTooManyLayoutsAreRefusedAndStoreNothing) {
   BuildWithPresets();
-  for (const std::string name : {std::string(), std::string(33, 'x'), std::string("a\nb"), std::string("\x7f")}) {
+  for (const std::string& name : {std::string(), std::string(33, 'x'), std::string("a\nb"), std::string("\x7f")}) {
     EXPECT_FALSE(NamedLayouts::Save(*editor_, name)) << '"' << name << '"';
   }
   EXPECT_TRUE(NamedLayouts::Names("default").empty());
