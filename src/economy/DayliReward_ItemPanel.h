@@ -36,6 +36,9 @@ class DayliReward_ItemPanel : public Component {
   void SetReward(const ItemDeyliReward& reward, Stage stage);
   // The claim of an Unlock tile (its button's handler).
   void Claim();
+  // Writes the tile's words again in the language chosen now (message "Localize", as the
+  // self-translating labels take it); the texts stay those of the stage the tile was filled at.
+  void Localize();
 
   Stage stage() const { return stage_; }
   void OnDestroy() override;
@@ -43,9 +46,11 @@ class DayliReward_ItemPanel : public Component {
 
  private:
   void SetDisabledColor(const Color& color);
+  void WriteTexts();
 
   ItemDeyliReward reward_;
   Stage stage_ = Stage::Lock;
+  Stage filledStage_ = Stage::Lock;  // the stage SetReward filled the texts for
   int claimListener_ = 0;
 };
 

@@ -4,7 +4,7 @@
 
 namespace tb {
 
-TB_DEFINE_COMPONENT(MoneyButton3)
+TB_DEFINE_COMPONENT(MoneyButton3, .messages = {TB_MESSAGE(MoneyButton3, Localize)})
 
 void MoneyButton3::VisitFields(FieldVisitor& v) {
   MoneyButton::VisitFields(v);
@@ -14,6 +14,8 @@ void MoneyButton3::VisitFields(FieldVisitor& v) {
   v.Field("TextAfterBuyKey", TextAfterBuyKey);
   v.Field("m_ButtonText", m_ButtonText);
 }
+
+void MoneyButton3::Localize() { UpdateLabel(); }
 
 void MoneyButton3::UpdateLabel() {
   if (Text* label = m_ButtonText.get()) {

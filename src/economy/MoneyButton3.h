@@ -26,6 +26,8 @@ class MoneyButton3 : public MoneyButton {
   // Also relabels: a purchase by another button of the same price shows here at once.
   void OnMoneyChanged(int money) override;
   void OnBtnClick() override;
+  // Writes the label again in the language chosen now (message "Localize").
+  void Localize();
 
  private:
   void UpdateLabel();

@@ -117,6 +117,16 @@ TEST_F(MenuLabels, TheWordsBuiltByCodeReadInTheChosenLanguage) {
     EXPECT_EQ(Tile(2)->t_Reward->text(), Tr(language, "daily.locked"));
     EXPECT_EQ(TextOf("Menu_Canvas/Coins_Panel/Button_Badge/Label"), Tr(language, "menu.badge_price", 500));
     if (language != "English") EXPECT_NE(Tile(1)->t_Day->text(), "Day 1");
+    // A language chosen while the menu is open: the labels that take "Localize" follow it.
+    const std::string other = language == "German" ? "Russian" : "German";
+    Language::SetLanguage(other);
+    world().FindObject("Menu_Canvas")->BroadcastMessage("Localize");
+    EXPECT_EQ(Tile(1)->t_Day->text(), Tr(other, "daily.day", 1));
+    EXPECT_EQ(Tile(2)->t_Reward->text(), Tr(other, "daily.locked"));
+    EXPECT_EQ(TextOf("Menu_Canvas/Coins_Panel/Button_Badge/Label"), Tr(other, "menu.badge_price", 500));
+    Language::SetLanguage(language);
+    world().FindObject("Menu_Canvas")->BroadcastMessage("Localize");
+    EXPECT_EQ(Tile(1)->t_Day->text(), Tr(language, "daily.day", 1));
     // The interstitial's card, once it is up.
     StepSeconds(1.5f);
     ASSERT_NE(world().FindObject("Advert_Close"), nullptr);
