@@ -1,6 +1,6 @@
 // Money zones on every map the player drives: each is the shipped pickup (a once-only trigger with
 // its sparkle, spinning coin and floating number), stands on open ground, and the player's tank
-// driven through one is paid exactly once.
+// driven through one is paid exactly once, with the floating number and the pickup sound.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -8,10 +8,12 @@
 
 #include "ContentFixture.h"
 #include "core/ID_Control_CS.h"
+#include "economy/FlyingText.h"
 #include "economy/MoneySystem.h"
 #include "economy/MoneyTrigger.h"
 #include "economy/MoneyZoneMarker.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/math/Euler.h"
 #include "platform/physics/Physics.h"
 
@@ -104,6 +106,14 @@ TEST_F(MoneyZones, ThePlayersTankDrivenThroughAZoneIsPaidExactlyOnce) {
       Step();
       waited += 0.025f;
     }
+    // The pickup shows its number and rings.
+    const std::vector<FlyingText*> popups = world().FindObjectsOfType<FlyingText>();
+    ASSERT_EQ(popups.size(), 1u);
+    auto* sound = popups[0]->GetComponent<AudioSource>();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->clipName(), "coin_pickup");
+    EXPECT_NE(sound->clip(), nullptr);
+    EXPECT_TRUE(sound->isPlaying());
     StepSeconds(1.5f);
     Lift();
     EXPECT_EQ(wallet->CurrentMoney(), before + nearest->moneyAward) << "after " << waited << " s";
