@@ -1,6 +1,7 @@
 #include "app/Systems.h"
 
 #include "accessibility/AccessibilitySystem.h"
+#include "localization/Language.h"
 #include "platform/ads/AdSystem.h"
 #include "platform/ads/TestAdNetwork.h"
 #include "platform/audio/AudioDevice.h"
@@ -82,6 +83,11 @@ Result<std::unique_ptr<Platform>> InstallSystems(World& world, const Options& op
   Result<TestAdNetworkSettings> adSettings = LoadTestAdNetworkSettings("AdNetwork");
   if (!adSettings) log::Warning("{}; the advert network runs with its defaults", adSettings.error());
   AdSystem::Install(world, adSettings ? *adSettings : TestAdNetworkSettings{});
+  // The card speaks the game's language once a scene has set the active languages.
+  AdSystem::SetTextSource([](std::string_view key) {
+    if (Language::GetActiveLanguagesList().empty()) return std::string();
+    return Language::LoadJson(key).value_or(std::string());
+  });
   PhysicsSystem::Install(world);
   NavigationSystem::Install(world).SetGroundProvider(SceneGround);
   RenderSystem& render = RenderSystem::Install(world, {.renderer = std::move(renderer),

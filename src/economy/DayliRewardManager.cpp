@@ -84,6 +84,7 @@ void DayliRewardManager::Start() {
       continue;
     }
     item->id = id;
+    tile->SetName("Day_" + std::to_string(id));  // so scripts and tests can name a day's tile
     item->SetReward(Rewards[size_t(i)], stage);
     tiles_.push_back(item);
   }

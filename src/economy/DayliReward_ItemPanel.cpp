@@ -1,14 +1,14 @@
 #include "economy/DayliReward_ItemPanel.h"
 
-#include <fmt/format.h>
-
+#include "economy/EconomyText.h"
 #include "economy/MoneySystem.h"
 #include "economy/Utility.h"
 #include "platform/log/Trace.h"
 
 namespace tb {
 
-TB_DEFINE_COMPONENT(DayliReward_ItemPanel, .messages = {TB_MESSAGE(DayliReward_ItemPanel, Claim)})
+TB_DEFINE_COMPONENT(DayliReward_ItemPanel, .messages = {TB_MESSAGE(DayliReward_ItemPanel, Claim),
+                                                         TB_MESSAGE(DayliReward_ItemPanel, Localize)})
 
 void DayliReward_ItemPanel::VisitFields(FieldVisitor& v) {
   v.Field("id", id);
@@ -16,6 +16,7 @@ void DayliReward_ItemPanel::VisitFields(FieldVisitor& v) {
   v.Field("m_ImageItem", m_ImageItem);
   v.Field("t_Reward", t_Reward);
   v.Field("t_Day", t_Day);
+  v.Field("t_Prize", t_Prize);
 }
 
 void DayliReward_ItemPanel::OnDestroy() {
@@ -30,19 +31,36 @@ void DayliReward_ItemPanel::SetDisabledColor(const Color& color) {
   button->SetColors(colors);
 }
 
+void DayliReward_ItemPanel::WriteTexts() {
+  const bool scene = reward_.TypeReward == ItemDeyliReward::Type::SCENE;
+  if (Text* day = t_Day.get()) day->SetText(EconomyText("daily.day", "Day {0}", id));
+  if (Text* prize = t_Prize.get())
+    prize->SetText(scene ? EconomyText("daily.prize_ticket", "Ticket")
+                         : EconomyText("daily.prize_money", "+{0} coins", reward_.Reward));
+  Text* text = t_Reward.get();
+  if (!text) return;
+  switch (filledStage_) {
+    case Stage::Unlock:
+      text->SetText(scene ? EconomyText("daily.scene", "Scene {0}", id) : EconomyText("daily.money", "Money {0}", id));
+      break;
+    case Stage::Collected: text->SetText(EconomyText("daily.collected", "Collected")); break;
+    case Stage::Lock: text->SetText(EconomyText("daily.locked", "Lock")); break;
+  }
+}
+
+void DayliReward_ItemPanel::Localize() { WriteTexts(); }
+
 void DayliReward_ItemPanel::SetReward(const ItemDeyliReward& reward, Stage stage) {
   reward_ = reward;
   stage_ = stage;
+  filledStage_ = stage;
   if (Image* image = m_ImageItem.get()) image->SetSprite(reward.SpriteItem);
   if (GameObject* cover = m_PanelClose.get()) cover->SetActive(false);
   b_Button = GetComponentInChildren<Button>(true);
-  if (Text* day = t_Day.get()) day->SetText(fmt::format("Day {}", id));
+  WriteTexts();
   Button* button = b_Button.get();
   switch (stage) {
     case Stage::Unlock:
-      if (Text* text = t_Reward.get())
-        text->SetText(reward.TypeReward == ItemDeyliReward::Type::SCENE ? fmt::format("Scene {}", id)
-                                                                         : fmt::format("Money {}", id));
       if (button && !claimListener_)
         claimListener_ = button->onClick.AddListener([self = Ref<DayliReward_ItemPanel>(this)] {
           if (self) self->Claim();
@@ -50,10 +68,8 @@ void DayliReward_ItemPanel::SetReward(const ItemDeyliReward& reward, Stage stage
       break;
     case Stage::Collected:
       if (button) button->SetInteractable(false);
-      if (Text* text = t_Reward.get()) text->SetText("Collected");
       break;
     case Stage::Lock:
-      if (Text* text = t_Reward.get()) text->SetText("Lock");
       SetDisabledColor(Color(1, 1, 1, 1));
       if (button) button->SetInteractable(false);
       if (GameObject* cover = m_PanelClose.get()) cover->SetActive(true);

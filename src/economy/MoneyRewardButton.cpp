@@ -1,5 +1,6 @@
 #include "economy/MoneyRewardButton.h"
 
+#include "economy/EconomyText.h"
 #include "economy/MoneySystem.h"
 #include "platform/log/Trace.h"
 #include "platform/storage/KeyValueStore.h"
@@ -12,6 +13,7 @@ TB_DEFINE_COMPONENT(MoneyRewardButton, .messages = {TB_MESSAGE(MoneyRewardButton
 void MoneyRewardButton::VisitFields(FieldVisitor& v) {
   v.Field("buttonID", buttonID);
   v.Field("singleRewardText", singleRewardText);
+  v.Field("singleRewardTextKey", singleRewardTextKey);
   v.Field("buttonText", buttonText);
   v.Field("changeText", changeText);
   v.Field("restoreTime", restoreTime);
@@ -60,18 +62,22 @@ void MoneyRewardButton::Pay() {
   }
 }
 
+std::string MoneyRewardButton::RewardText() const {
+  return singleRewardTextKey.empty() ? singleRewardText : EconomyText(singleRewardTextKey, singleRewardText);
+}
+
 void MoneyRewardButton::OnClick() {
   switch (buttonType) {
     case RewardButtonType::OneUseInGame:
       if (!_canGetReward) return;
       Pay();
       _canGetReward = false;
-      SetLabel(singleRewardText);
+      SetLabel(RewardText());
       SaveState();
       break;
     case RewardButtonType::MultipleUse:
       Pay();
-      SetLabel(singleRewardText);
+      SetLabel(RewardText());
       StopAllRoutines();
       StartRoutine(RestoreText());
       break;
@@ -79,7 +85,7 @@ void MoneyRewardButton::OnClick() {
       if (!_canGetReward) return;
       Pay();
       _canGetReward = false;
-      SetLabel(singleRewardText);
+      SetLabel(RewardText());
       break;
     case RewardButtonType::None:
       break;

@@ -20,6 +20,8 @@ class MoneyRewardButton : public Component {
   // Per-scene values.
   std::string buttonID = "#ID_0000";
   std::string singleRewardText = "Награда получена!";
+  // Optional key of the language table for singleRewardText (which stays the fallback).
+  std::string singleRewardTextKey;
   Ref<Text> buttonText;
   bool changeText = false;     // the label shows the amount when the button is enabled
   float restoreTime = 1;       // seconds of game time a MultipleUse label shows singleRewardText
@@ -45,6 +47,8 @@ class MoneyRewardButton : public Component {
   Routine RestoreText();
 
  private:
+  // singleRewardText, translated when singleRewardTextKey is set.
+  std::string RewardText() const;
   void SetLabel(const std::string& text);
   void Pay();
   int clickListener_ = 0;

@@ -24,14 +24,13 @@ constexpr const char* kSlots = "Menu_Canvas/Daily_Window/Frame/Content";
 class Menu : public ContentFixture {
  protected:
   int Money() { return MoneySystem::Instance()->CurrentMoney(); }
+  // A day's tile, made by the calendar in the window's row.
   std::string Slot(int day) { return std::string(kSlots) + "/Day_" + std::to_string(day); }
-  // The tile a player sees in a day's slot: the one drawn last.
   DayliReward_ItemPanel* TopTile(int day) {
-    GameObject* slot = world().FindObject(Slot(day));
-    if (!slot || slot->transform().childCount() == 0) return nullptr;
-    return slot->transform().children().back()->GetComponent<DayliReward_ItemPanel>();
+    GameObject* tile = world().FindObject(Slot(day));
+    return tile ? tile->GetComponent<DayliReward_ItemPanel>() : nullptr;
   }
-  void Claim(int day) { Tap(Slot(day) + "/Daily_Tile/Claim"); }
+  void Claim(int day) { Tap(Slot(day) + "/Claim"); }
   std::string Label(const std::string& button) {
     return world().FindObject(button + "/Label")->GetComponent<Text>()->text();
   }
@@ -130,39 +129,70 @@ TEST_F(Menu, EveryScreenIsReadableAtPhoneAndDesktopSizesInEveryLanguage) {
   }
 }
 
-TEST_F(Menu, TheCalendarShowsTheShippedWeekOneDayPerSlot) {
+TEST_F(Menu, TheCalendarShowsTheShippedWeekOneTilePerDayInARow) {
   Start();
   Result<std::vector<ItemDeyliReward>> week = LoadDayliRewards("DailyRewards");
   ASSERT_TRUE(week) << week.error();
   ASSERT_EQ(week->size(), 7u);
   const int bonus = scenes->BuildIndexOf("Bonus_Range");
   ASSERT_GT(bonus, 0);
-  auto* main = world().FindObject("Calendar")->GetComponent<DayliRewardManager>();
-  ASSERT_EQ(main->Rewards.size(), 7u) << "the calendar that advances is the whole week";
+  const std::vector<DayliRewardManager*> managers = world().FindObjectsOfType<DayliRewardManager>();
+  ASSERT_EQ(managers.size(), 1u) << "one calendar for the whole week";
+  DayliRewardManager* main = managers[0];
+  ASSERT_EQ(main->Rewards.size(), 7u);
+  EXPECT_EQ(world().FindObject(kSlots)->transform().childCount(), 7);
+  Step();
   for (int day = 1; day <= 7; ++day) {
     SCOPED_TRACE(day);
     const ItemDeyliReward& shipped = (*week)[size_t(day - 1)];
     if (shipped.TypeReward == ItemDeyliReward::Type::SCENE) {
       EXPECT_EQ(shipped.Reward, bonus);
     }
-    // A day's slot draws the tile of that day on top, from the same week.
-    auto* slotManager = world().FindObject(Slot(day))->GetComponent<DayliRewardManager>();
-    const std::vector<ItemDeyliReward>& days = slotManager ? slotManager->Rewards : main->Rewards;
-    ASSERT_GE(days.size(), size_t(day));
-    for (int i = 0; i < day; ++i) {
-      EXPECT_EQ(days[size_t(i)].SpriteItem, (*week)[size_t(i)].SpriteItem);
-      EXPECT_EQ(days[size_t(i)].TypeReward, (*week)[size_t(i)].TypeReward);
-      EXPECT_EQ(days[size_t(i)].Reward, (*week)[size_t(i)].Reward);
-    }
+    const ItemDeyliReward& given = main->Rewards[size_t(day - 1)];
+    EXPECT_EQ(given.SpriteItem, shipped.SpriteItem);
+    EXPECT_EQ(given.TypeReward, shipped.TypeReward);
+    EXPECT_EQ(given.Reward, shipped.Reward);
     DayliReward_ItemPanel* top = TopTile(day);
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->id, day);
     EXPECT_EQ(top->stage(), day == 1 ? DayliRewardStage::Unlock : DayliRewardStage::Lock);
+    // Side by side, day 1 on the left, inside the window's frame.
+    const Rect r = ScreenRect(top->gameObject());
+    const Rect frame = ScreenRect(*world().FindObject("Menu_Canvas/Daily_Window/Frame"));
+    EXPECT_GE(r.x, frame.x);
+    EXPECT_LE(r.xMax(), frame.xMax());
+    if (day > 1) EXPECT_GE(r.x, ScreenRect(TopTile(day - 1)->gameObject()).xMax());
     const std::string prize = world().FindObject(Slot(day) + "/Prize")->GetComponent<Text>()->text();
     EXPECT_EQ(prize, shipped.TypeReward == ItemDeyliReward::Type::SCENE ? "Ticket"
                                                                          : "+" + std::to_string(shipped.Reward) + " coins");
   }
   EXPECT_EQ(world().FindObject("Button_Bonus_Range")->GetComponent<DayliReward_SceneLoader>()->BuildIndexScene, bonus);
+}
+
+// The calendar is evaluated when the menu opens: a claim made after midnight with the menu still
+// open pays the day it shows, and the next opening counts the new day on from there.
+TEST_F(Menu, AClaimAfterMidnightWithTheMenuOpenKeepsTheProgress) {
+  StartDaysUpTo(2);
+  StepSeconds(1.5f);
+  CloseAdvert();
+  ASSERT_EQ(TopTile(2)->stage(), DayliRewardStage::Unlock);
+  Claim(1);
+  ASSERT_TRUE(SystemInfo::SetDate(2026, 3, 3));
+  StepSeconds(1);
+  Claim(2);
+  EXPECT_EQ(Money(), 100 + 150);
+  auto* calendar = world().FindObjectsOfType<DayliRewardManager>().front();
+  EXPECT_EQ(calendar->DayliRewardCounter(), 2);
+  Start("", "2026-03-03");
+  StepSeconds(1.5f);
+  CloseAdvert();
+  EXPECT_EQ(world().FindObjectsOfType<DayliRewardManager>().front()->DayliRewardCounter(), 3);
+  EXPECT_EQ(TopTile(1)->stage(), DayliRewardStage::Collected);
+  EXPECT_EQ(TopTile(2)->stage(), DayliRewardStage::Collected);
+  EXPECT_EQ(TopTile(3)->stage(), DayliRewardStage::Unlock);
+  for (int day = 4; day <= 7; ++day) EXPECT_EQ(TopTile(day)->stage(), DayliRewardStage::Lock) << day;
+  Claim(3);
+  EXPECT_EQ(Money(), 100 + 150 + 200);
 }
 
 TEST_F(Menu, ADayFourTicketOpensTheBonusRangeForOneVisit) {

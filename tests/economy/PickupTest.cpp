@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "EconomyFixture.h"
 #include "economy/FlyingText.h"
 #include "economy/MoneyTrigger.h"
+#include "economy/MoneyZoneMarker.h"
 #include "economy/OnTriggerSceneLoader.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -137,6 +141,44 @@ TEST_F(Pickups, ARepeatableZonePaysOnEveryEntryAndTurnsBackOnExit) {
   DriveIn();
   EXPECT_EQ(zone->effect->startColor, Color(0, 1, 0, 1));
   EXPECT_EQ(wallet->CurrentMoney(), 200);  // once per entry, though two colliders entered
+}
+
+// The zone's coin spins about the vertical and bobs, its sign shows the award, and it goes once a
+// once-only zone has paid (a repeatable zone keeps it).
+TEST_F(Pickups, TheCoinSpinsBobsShowsTheAwardAndGoesWhenAOnceOnlyZoneHasPaid) {
+  for (const bool once : {true, false}) {
+    SCOPED_TRACE(once ? "once only" : "repeatable");
+    MoneyTrigger* zone = MakeZone(once);
+    world().BeginBatch();
+    GameObject* coin = Make("Coin", &zone->gameObject());
+    coin->transform().SetLocalPosition(Vector3(0, 2, 0));
+    auto* marker = coin->AddComponent<MoneyZoneMarker>();
+    marker->spinSpeed = 90;
+    marker->bobHeight = 0.25f;
+    marker->bobPeriod = 2;
+    marker->sign = Make("Sign", &zone->gameObject())->AddComponent<TextMesh>();
+    world().EndBatch();
+    Step();
+    EXPECT_EQ(marker->sign->text(), "+100");
+    float low = 10, high = -10;
+    const Vector3 facing = coin->transform().forward();
+    for (int i = 0; i < 40; ++i) {  // half a bob period, a quarter turn
+      Step();
+      low = std::min(low, coin->transform().localPosition().y);
+      high = std::max(high, coin->transform().localPosition().y);
+    }
+    EXPECT_NEAR(glm::degrees(std::acos(std::clamp(glm::dot(facing, coin->transform().forward()), -1.0f, 1.0f))), 90, 3);
+    EXPECT_NEAR(coin->transform().up().y, 1, 1e-4f) << "about the vertical only";
+    EXPECT_GT(high, 2.2f);
+    EXPECT_LE(high, 2.25f + 1e-4f);
+    EXPECT_GE(low, 2 - 0.25f - 1e-4f);
+    DriveIn();
+    EXPECT_EQ(coin->activeSelf(), !once);
+    DriveOut();
+    world().Destroy(&zone->gameObject());
+    Step();
+    wallet->SpendMoney(wallet->CurrentMoney());
+  }
 }
 
 TEST_F(Pickups, OtherObjectsCollectNothing) {

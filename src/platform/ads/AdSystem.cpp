@@ -14,6 +14,35 @@
 namespace tb {
 namespace {
 AdSdk* gCurrent = nullptr;
+AdSystem::TextSource& Source() {
+  static AdSystem::TextSource source;
+  return source;
+}
+
+struct CardDefault {
+  std::string_view key;
+  std::string_view text;
+};
+constexpr CardDefault kCardDefaults[] = {
+    {"ads.advertisement", "Advertisement"}, {"ads.rewarded", "Rewarded advertisement"},
+    {"ads.closes_in", "Closes in {0} s"},   {"ads.reward_in", "Reward in {0} s"},
+    {"ads.close", "Close"},
+};
+
+// format with each "{0}" replaced by value.
+std::string Substitute(std::string_view format, int value) {
+  std::string out;
+  const std::string number = std::to_string(value);
+  for (size_t i = 0; i < format.size();) {
+    if (format.compare(i, 3, "{0}") == 0) {
+      out += number;
+      i += 3;
+    } else {
+      out += format[i++];
+    }
+  }
+  return out;
+}
 
 // A widget node stretched over its parent (with margins in canvas units) or, with size, a box
 // anchored at anchor.
@@ -45,6 +74,18 @@ Text& Label(GameObject& go, int fontSize, const Color& color) {
 }  // namespace
 
 AdSdk* AdSdk::Current() { return gCurrent; }
+
+void AdSystem::SetTextSource(TextSource source) { Source() = std::move(source); }
+
+std::string AdSystem::CardText(std::string_view key) {
+  if (const TextSource& source = Source()) {
+    std::string text = source(key);
+    if (!text.empty()) return text;
+  }
+  for (const CardDefault& d : kCardDefaults)
+    if (d.key == key) return std::string(d.text);
+  return std::string(key);
+}
 void AdSdk::SetCurrent(AdSdk* sdk) { gCurrent = sdk; }
 
 AdSystem::AdSystem(std::unique_ptr<AdSdk> sdk) : sdk_(std::move(sdk)) { AdSdk::SetCurrent(sdk_.get()); }
@@ -93,7 +134,7 @@ void AdSystem::ShowCard(const AdCardView& view) {
     countdown_ = &Label(countdown.gameObject(), 28, Color(0.9f, 0.9f, 0.9f, 1));
 
     RectTransform& close = Node(world, "Advert_Close", &root);
-    Box(close, {1, 1}, {96, 96}, {-24, -24});
+    Box(close, {1, 1}, {260, 84}, {-24, -24});
     Image* face = close.gameObject().AddComponent<Image>();
     face->SetColor(Color(0.8f, 0.2f, 0.2f, 1));
     Button* button = close.gameObject().AddComponent<Button>();
@@ -102,24 +143,25 @@ void AdSystem::ShowCard(const AdCardView& view) {
     button->onClick.AddListener([sdk] { sdk->CloseCard(); });
     RectTransform& cross = Node(world, "Advert_Close_Label", &close);
     Stretch(cross);
-    Label(cross.gameObject(), 48, Color::White()).SetText("×");
+    close_ = &Label(cross.gameObject(), 30, Color::White());
   }
   GameObject& card = *card_.get();
   if (!card.activeSelf()) card.SetActive(true);
   if (view.format != shownFormat_ || view.unitId != shownUnit_ || shownSeconds_ < 0) {
+    // A new advert on screen: its words are fetched once, here.
     shownFormat_ = view.format;
     shownUnit_ = view.unitId;
     shownSeconds_ = -1;
+    const bool rewarded = view.format == AdFormat::Rewarded;
+    countdownFormat_ = CardText(rewarded ? "ads.reward_in" : "ads.closes_in");
     if (Text* title = title_.get())
-      title->SetText(fmt::format("{} · {}", view.format == AdFormat::Rewarded ? "Rewarded advert" : "Advert",
-                                 view.unitId));
+      title->SetText(fmt::format("{} · {}", CardText(rewarded ? "ads.rewarded" : "ads.advertisement"), view.unitId));
+    if (Text* close = close_.get()) close->SetText(CardText("ads.close"));
   }
   const int seconds = int(std::ceil(view.secondsLeft));
   if (seconds != shownSeconds_) {
     shownSeconds_ = seconds;
-    if (Text* text = countdown_.get())
-      text->SetText(view.format == AdFormat::Rewarded ? fmt::format("Reward in {} s", seconds)
-                                                      : fmt::format("Closes in {} s", seconds));
+    if (Text* text = countdown_.get()) text->SetText(Substitute(countdownFormat_, seconds));
   }
 }
 

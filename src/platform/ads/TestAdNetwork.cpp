@@ -89,6 +89,14 @@ struct TestAdNetwork::Impl {
   int requests = 0;
   int fills = 0;
   uint64_t ticksSent = 0;
+  // When the network thread owes a report for an advert: a fill or no-fill falls due at
+  // request time + fill delay, a failure or a reward at once. Pump waits for the thread only on a
+  // frame where one of these has fallen due, so frames without advert traffic never wait.
+  struct Owed {
+    uint64_t adId;
+    double due;
+  };
+  std::vector<Owed> owed;
 
   // --- shared --------------------------------------------------------------------------------
   MainThreadQueue reports;
@@ -247,6 +255,8 @@ struct TestAdNetwork::Impl {
     c.online = settings.online && !core.unitId.empty();
     c.fillDelay = settings.fillDelaySeconds;
     c.noFillRate = settings.noFillRate;
+    // The same sum the network thread makes, so both sides agree on the frame a fill falls due.
+    owed.push_back({core.id, c.online ? c.clock + c.fillDelay : c.clock});
     Send(std::move(c));
   }
   void Show(AdCore& core) {
@@ -274,6 +284,8 @@ struct TestAdNetwork::Impl {
       c.adId = core.id;
       Send(std::move(c));
     }
+    // Whatever the thread still reports for this advert finds no advert; nothing to wait for.
+    std::erase_if(owed, [&](const Owed& o) { return o.adId == core.id; });
     core.state = AdState::Destroyed;
     core.handlers.clear();
     live.erase(core.id);
@@ -295,6 +307,7 @@ struct TestAdNetwork::Impl {
       c.adId = core->id;
       c.reward = {settings.rewardAmount, settings.rewardType};
       c.duplicateRate = settings.duplicateRewardRate;
+      owed.push_back({core->id, clock});
       Send(std::move(c));
     }
   }
@@ -304,14 +317,18 @@ struct TestAdNetwork::Impl {
       card.secondsLeft = float(std::max(0.0, cardEndsAt - now));
       if (now >= cardEndsAt) FinishCard(true);
     }
-    Command c{Command::Kind::Tick};
-    c.clock = now;
-    c.tick = ++ticksSent;
-    Send(std::move(c));
-    {
+    // A frame with nothing due does not wait for the network thread: a round trip to a thread
+    // that has to be woken costs milliseconds on a busy machine.
+    const bool due = std::any_of(owed.begin(), owed.end(), [&](const Owed& o) { return o.due <= now; });
+    if (due) {
+      Command c{Command::Kind::Tick};
+      c.clock = now;
+      c.tick = ++ticksSent;
+      Send(std::move(c));
       std::unique_lock lock(mutex);
       if (!caughtUp.wait_for(lock, kCatchUpLimit, [&] { return ticksDone >= ticksSent; }))
         log::Warning("the advertising network is late; its reports follow in a later frame");
+      std::erase_if(owed, [&](const Owed& o) { return o.due <= now; });
     }
     reports.Drain();
   }
@@ -412,6 +429,7 @@ void TestAdNetwork::CloseCard() {
 }
 int TestAdNetwork::requestCount() const { return impl_->requests; }
 int TestAdNetwork::fillCount() const { return impl_->fills; }
+int TestAdNetwork::syncCount() const { return int(impl_->ticksSent); }
 
 Result<TestAdNetworkSettings> LoadTestAdNetworkSettings(std::string_view assetName) {
   Result<std::filesystem::path> file = Paths::DataAssetPath(assetName);

@@ -73,6 +73,8 @@ class TestAdNetwork final : public AdSdk {
   // Counts for tests and the trace.
   int requestCount() const;
   int fillCount() const;
+  // Frames on which Pump waited for the network thread (only frames on which a report fell due).
+  int syncCount() const;
 
   // Opaque; shared with the advert objects, which may outlive the network.
   struct Impl;

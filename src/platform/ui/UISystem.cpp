@@ -12,6 +12,7 @@
 #include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/CanvasGroup.h"
+#include "platform/ui/LayoutGroup.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/ClassCast.h"
 #include "platform/ui/Graphic.h"
@@ -194,6 +195,7 @@ void UISystem::Layout() {
     }
     EnsureTree(*rt);
   }
+  for (LayoutGroup* group : LayoutGroup::ActiveGroupsOutermostFirst()) group->SetLayout();
 }
 
 void UISystem::CollectRoots() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "platform/ads/AdSystem.h"
@@ -73,6 +74,24 @@ TEST_F(Network, FillsAfterTheDelayOfTheRealClockAndIsCurrentWhileInstalled) {
   EXPECT_EQ(network->fillCount(), 1);
   world_.reset();
   EXPECT_EQ(AdSdk::Current(), nullptr);
+}
+
+// The main thread meets the network thread only on frames where a report falls due: idle frames
+// and frames of a pending fill do not wait for it.
+TEST_F(Network, WaitsForTheNetworkThreadOnlyOnFramesWhereAReportFallsDue) {
+  Install({.fillDelaySeconds = 0.5f});
+  Step(40);
+  EXPECT_EQ(network->syncCount(), 0);
+  auto ad = network->CreateInterstitial("unit-i");
+  ad->Load(AdRequest::Default());
+  StepSeconds(0.45f);
+  EXPECT_EQ(network->syncCount(), 0);
+  EXPECT_FALSE(ad->IsLoaded());
+  StepSeconds(0.1f);
+  EXPECT_TRUE(ad->IsLoaded());
+  EXPECT_EQ(network->syncCount(), 1);
+  Step(40);
+  EXPECT_EQ(network->syncCount(), 1);
 }
 
 TEST_F(Network, FailedRequestsNeverLoadAndSayWhy) {
@@ -251,6 +270,39 @@ TEST_F(Rewarded, TheCardCoversTheScreenCountsDownAndItsCloseButtonEndsTheAdvert)
   EXPECT_FALSE(card->activeSelf());
   StepSeconds(2);
   EXPECT_TRUE(amounts.empty());
+}
+
+// The card's words come from the text source the program sets; keys it leaves empty, and a card
+// with no source, read in English.
+TEST_F(Rewarded, TheCardTakesItsWordsFromTheTextSource) {
+  struct Case {
+    std::map<std::string, std::string> table;
+    const char* title;
+    const char* countdown;
+    const char* close;
+  } cases[] = {
+      {{}, "Rewarded advertisement · unit-r", "Reward in 2 s", "Close"},
+      {{{"ads.rewarded", "Реклама с наградой"}, {"ads.reward_in", "Награда через {0} с"}, {"ads.close", "Закрыть"}},
+       "Реклама с наградой · unit-r", "Награда через 2 с", "Закрыть"},
+      {{{"ads.close", "Schließen"}}, "Rewarded advertisement · unit-r", "Reward in 2 s", "Schließen"},
+  };
+  for (const Case& c : cases) {
+    world_.reset();
+    world_ = std::make_unique<World>();
+    AdSystem::SetTextSource([&](std::string_view key) {
+      auto it = c.table.find(std::string(key));
+      return it == c.table.end() ? std::string() : it->second;
+    });
+    Prepare({});
+    Step();
+    SCOPED_TRACE(c.close);
+    EXPECT_EQ(GameObject::Find("AdvertCard/Advert_Title")->GetComponent<Text>()->text(), c.title);
+    EXPECT_EQ(GameObject::Find("AdvertCard/Advert_Countdown")->GetComponent<Text>()->text(), c.countdown);
+    EXPECT_EQ(GameObject::Find("AdvertCard/Advert_Close/Advert_Close_Label")->GetComponent<Text>()->text(), c.close);
+    ad.reset();
+    world_.reset();
+  }
+  AdSystem::SetTextSource({});
 }
 
 TEST(TestAdNetworkSettingsAsset, ReadsTheAssetAndNamesTheBadMember) {
