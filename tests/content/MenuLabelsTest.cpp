@@ -116,7 +116,9 @@ TEST_F(MenuLabels, TheWordsBuiltByCodeReadInTheChosenLanguage) {
     EXPECT_EQ(Tile(4)->t_Prize->text(), Tr(language, "daily.prize_ticket"));
     EXPECT_EQ(Tile(2)->t_Reward->text(), Tr(language, "daily.locked"));
     EXPECT_EQ(TextOf("Menu_Canvas/Coins_Panel/Button_Badge/Label"), Tr(language, "menu.badge_price", 500));
-    if (language != "English") EXPECT_NE(Tile(1)->t_Day->text(), "Day 1");
+    if (language != "English") {
+      EXPECT_NE(Tile(1)->t_Day->text(), "Day 1");
+    }
     // A language chosen while the menu is open: the labels that take "Localize" follow it.
     const std::string other = language == "German" ? "Russian" : "German";
     Language::SetLanguage(other);

@@ -161,7 +161,9 @@ TEST_F(Menu, TheCalendarShowsTheShippedWeekOneTilePerDayInARow) {
     const Rect frame = ScreenRect(*world().FindObject("Menu_Canvas/Daily_Window/Frame"));
     EXPECT_GE(r.x, frame.x);
     EXPECT_LE(r.xMax(), frame.xMax());
-    if (day > 1) EXPECT_GE(r.x, ScreenRect(TopTile(day - 1)->gameObject()).xMax());
+    if (day > 1) {
+      EXPECT_GE(r.x, ScreenRect(TopTile(day - 1)->gameObject()).xMax());
+    }
     const std::string prize = world().FindObject(Slot(day) + "/Prize")->GetComponent<Text>()->text();
     EXPECT_EQ(prize, shipped.TypeReward == ItemDeyliReward::Type::SCENE ? "Ticket"
                                                                          : "+" + std::to_string(shipped.Reward) + " coins");
