@@ -60,15 +60,27 @@ Stats Measure(const Picture& p, const Rect& r) {
   return s;
 }
 
+// What a scene's picture must show: the menu its title and its mission, coin and help buttons;
+// a scene with a tank its touch controls; a scene with a score (the battle flow) its kill counter
+// and both sides' tank lists.
+std::vector<std::string> HudWidgets(const std::string& scene, bool scored) {
+  if (scene == "Menu") return {"Menu_Canvas/Title", "Button_Battle_Plains", "Button_Daily", "Button_Help"};
+  std::vector<std::string> w = {"Button_Fire", "Drive_Pad", "Button_Pause"};
+  if (scored) w.insert(w.end(), {"Kill_Counter", "Allies_List", "Enemies_List"});
+  return w;
+}
+
 // The scene laid out headless at the window's size: the screen rectangles of the widgets that
 // must show in its picture.
 class SceneLayout : public ContentFixture {
  public:
   void TestBody() override {}
-  std::map<std::string, Rect> Regions(const std::string& scene, const std::vector<std::string>& widgets) {
+  // widgets: the names to look for; scored: the scene keeps a score (has a battle flow).
+  std::map<std::string, Rect> Regions(const std::string& scene, std::vector<std::string>& widgets) {
     std::map<std::string, Rect> out;
     Start(scene, "2026-03-01", kWidth, kHeight);
     StepSeconds(1);
+    widgets = HudWidgets(scene, world().FindObject("Battle_Flow") != nullptr);
     for (const std::string& w : widgets)
       if (GameObject* go = world().FindObject(w)) out[w] = ScreenRect(*go);
     Stop();
@@ -81,26 +93,19 @@ std::vector<std::string> SceneNames() {
   return nlohmann::json::parse(in).at("scenes").get<std::vector<std::string>>();
 }
 
-// What a scene's picture must show: battles their touch controls, kill counter and tank list;
-// the menu its title and its mission and coin buttons; the bonus range its touch controls.
-std::vector<std::string> HudWidgets(const std::string& scene) {
-  if (scene == "Menu") return {"Menu_Canvas/Title", "Button_Battle_Plains", "Button_Daily", "Button_Help"};
-  std::vector<std::string> w = {"Button_Fire", "Drive_Pad", "Button_Pause"};
-  if (scene.starts_with("Battle_")) w.insert(w.end(), {"Kill_Counter", "Allies_List", "Enemies_List"});
-  return w;
-}
-
 TEST(WindowedScenes, EverySceneDrawsAPictureWithItsUserInterface) {
   if (!std::getenv("TB_WINDOWED_TESTS")) GTEST_SKIP() << "needs the display of the windowed test entry";
   for (const std::string& scene : SceneNames()) {
     SCOPED_TRACE(scene);
-    const std::vector<std::string> widgets = HudWidgets(scene);
+    std::vector<std::string> widgets;
     std::map<std::string, Rect> regions;
     {
       SceneLayout layout;
       regions = layout.Regions(scene, widgets);
     }
     for (const std::string& w : widgets) EXPECT_TRUE(regions.count(w)) << "the scene has no active widget " << w;
+    if (scene.starts_with("Battle_Plains") || scene.starts_with("Battle_Town"))
+      EXPECT_TRUE(regions.count("Kill_Counter")) << "a mission with a score shows it";
 
     TempDir dir;
     const std::string shot = (dir / "shot.png").string();
