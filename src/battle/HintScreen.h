@@ -16,10 +16,12 @@ class HintScreen : public Component {
   TB_COMPONENT(HintScreen, Component)
  public:
   // Per-scene values.
-  Ref<GameObject> card;                     // the object shown and hidden (this object when empty)
+  // The object shown and hidden: a child of this one, so that this component keeps watching while
+  // the card is away (when empty, this object itself, which then comes back only through Open).
+  Ref<GameObject> card;
   std::string storeKey = "hintScreenShown";  // persistent int: 1 once the card was dismissed
-  std::string helpButton;                   // name or path of a Button that opens the card; may be empty
-  std::vector<std::string> hideWhileOpen;   // names or paths of windows the card gives way to
+  std::string helpButton;                    // name or path of a Button that opens the card; may be empty
+  std::vector<std::string> hideWhileOpen;    // names or paths of windows the card gives way to
 
   void VisitFields(FieldVisitor& v) override;
   void Start() override;
