@@ -1,12 +1,13 @@
 // The battle's whole head-up display laid out on a desktop window and a phone held sideways: the
 // touch controls, the score (kill counter, both tank lists with their rows) and the lock area
-// stay on screen and clear of each other, and the score's labels fit and stay readable in every
-// language.
+// stay on screen and clear of each other, the score's labels fit and stay readable in every
+// language, and on a phone's density the controls are thumb-sized and their captions readable.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "ContentFixture.h"
+#include "platform/ui/Canvas.h"
 
 namespace tb::test {
 namespace {
@@ -77,6 +78,28 @@ TEST_P(BattleHudLayout, ScoreLabelsFitInEveryLanguage) {
     }
     Screen::SetSize(1280, 720);
   }
+}
+
+// A 6.5-inch phone held sideways: 2340 x 1080 pixels at about 400 pixels per inch.
+TEST_P(BattleHudLayout, ControlsAreThumbSizedAndCaptionsReadableOnAPhone) {
+  constexpr float kPixelsPerMm = 400 / 25.4f;
+  Start(GetParam(), "2026-03-01", 2340, 1080);
+  StepSeconds(1);
+  const float scale = world().FindObject("Touch_Controls")->GetComponent<Canvas>()->rootCanvas()->scaleFactor();
+  for (const char* name : {"Button_Forward", "Button_Backward", "Button_Left", "Button_Right", "Button_Stop", "Button_Fire",
+                           "Button_Aim", "Button_Zoom", "Button_Pause"}) {
+    SCOPED_TRACE(name);
+    const Rect r = ScreenRect(*world().FindObject(name));
+    // A thumb's pad is about 9 mm across.
+    EXPECT_GE(std::min(r.width, r.height) / kPixelsPerMm, 9.0f);
+  }
+  // Captions and the score's numbers at 11 sp and more (an em of at least 1.75 mm).
+  for (const char* root : {"Touch_Controls", "Kill_Counter"})
+    for (Text* t : world().FindObject(root)->GetComponentsInChildren<Text>()) {
+      if (t->text().empty()) continue;
+      SCOPED_TRACE(t->gameObject().path());
+      EXPECT_GE(float(t->fontSize) * scale / kPixelsPerMm, 1.75f);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Missions, BattleHudLayout, testing::Values("Battle_Plains", "Battle_Town"));
