@@ -1,5 +1,6 @@
 #include "app/Systems.h"
 
+#include "accessibility/AccessibilitySystem.h"
 #include "platform/ads/AdSystem.h"
 #include "platform/ads/TestAdNetwork.h"
 #include "platform/audio/AudioDevice.h"
@@ -93,6 +94,8 @@ Result<std::unique_ptr<Platform>> InstallSystems(World& world, const Options& op
   render.AddDrawPass(100, [ui](Canvas2D& canvas) { ui->Draw(canvas); });
   AudioDevice::Open({.nullOutput = platform->headless});
   AudioSystem::Install(world);
+  // Palette, text size and contrast options, applied to each scene as it loads.
+  AccessibilitySystem::Install(world);
   return platform;
 }
 

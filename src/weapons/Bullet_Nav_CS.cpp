@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "core/Layer_Settings_CS.h"
-#include "damage/Armor_Collider_CS.h"
 #include "damage/Damage_Control_CS.h"
 #include "damage/ScoreLink.h"
 #include "platform/log/Trace.h"
@@ -15,6 +14,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/scenes/Prefabs.h"
 #include "platform/time/Time.h"
+#include "weapons/ShellImpact.h"
 
 namespace tb {
 
@@ -89,8 +89,7 @@ void Bullet_Nav_CS::OnCollisionEnter(const Collision& collision) {
 }
 
 float Bullet_Nav_CS::Damage(float attackForce, float angleDegrees, float armourMultiplier) {
-  const float factor = std::fmin(std::sqrt(std::fabs(90 - angleDegrees) / 90), 1.0f);
-  return attackForce * factor * armourMultiplier;
+  return attackForce * ShellImpact::AngleFactor(angleDegrees) * armourMultiplier;
 }
 
 void Bullet_Nav_CS::Hit() {
@@ -101,10 +100,13 @@ void Bullet_Nav_CS::Hit() {
   if (!struck) return;  // the struck object is gone; the life-time timer removes the shell
 
   GameObject& root = struck->root().gameObject();
-  if (Damage_Control_CS* damage = root.GetComponent<Damage_Control_CS>()) {
-    const Armor_Collider_CS* armour = struck->gameObject().GetComponent<Armor_Collider_CS>();
-    const float value = Damage(attackForce, Angle(transform().forward(), hitNormal),
-                               armour ? armour->damageMultiplier : 1.0f);
+  // A hit the ray found is struck along the nose's direction when the ray found it: the contact
+  // of the physics step since may have spun or deflected the body, which would misstate the angle.
+  const bool alongRay = hasDetected && rayDirection != Vector3(0.0f);
+  const Vector3 nose = alongRay ? rayDirection : transform().forward();
+  const ShellImpact impact = ShellImpact::Evaluate(attackForce, nose, *struck, hitNormal);
+  if (Damage_Control_CS* damage = impact.target) {
+    const float value = impact.damage;
     const bool destroyed = damage->Get_Damage(value);
     if (trace::Listening())
       trace::Emit("hit", {{"tank", root.name()}, {"object", struck->gameObject().name()}, {"damage", value},

@@ -2,8 +2,9 @@
 // A shell in flight, on the shell object (with its Rigidbody). Each physics step it turns its
 // nose along its velocity and casts a ray one step ahead (speed x physics step), so fast shells
 // never pass through thin plates; what the ray finds is struck at the next step, at the exact
-// ray point (also when the physics engine reports a collision after the step in which the ray
-// found it: the shell may have tunnelled past the struck plate by then). A collision with
+// ray point, along the flight the ray found it on (also when the physics engine reports a
+// collision after the step in which the ray found it: the shell may have tunnelled past the
+// struck plate, or been deflected, by then). A collision with
 // nothing detected ahead strikes what it touched. On impact it creates the
 // impact effect and, when the struck object belongs to a tank, deals damage: attackForce x the
 // angle factor sqrt(|90 - angle| / 90) (1 square on, 0 grazing) x the struck armour plate's
@@ -49,7 +50,7 @@ class Bullet_Nav_CS : public Component {
   void Cast_Ray();
   void Hit();
 
-  // The damage of a hit: attackForce x angle factor x armour multiplier. angleDegrees is the
+  // The damage of a hit: attackForce x angle factor x armour multiplier (see ShellImpact). angleDegrees is the
   // angle between the shell's forward axis and the struck surface's normal (180 square on).
   static float Damage(float attackForce, float angleDegrees, float armourMultiplier);
 };

@@ -35,8 +35,11 @@ class LeadMarker_Control_CS : public Component {
   static inline Ref<LeadMarker_Control_CS> instance;
 
   struct Prediction {
-    Vector3 point{0.0f};  // where the simulated path ends, world space
-    bool hit = false;     // it ends on a live rigid body
+    Vector3 point{0.0f};     // where the simulated path ends, world space
+    bool hit = false;        // it ends on a live rigid body
+    bool struck = false;     // a line-cast stretch struck something at point
+    float time = 0;          // seconds of flight to point
+    Vector3 velocity{0.0f};  // the shell's velocity there relative to the target, m/s
   };
 
   void VisitFields(FieldVisitor& v) override;
@@ -49,6 +52,9 @@ class LeadMarker_Control_CS : public Component {
   // The simulated flight from muzzle with velocity (relative to the target) towards a point
   // horizontalReach metres away.
   Prediction Predict(const Vector3& muzzle, const Vector3& velocity, float horizontalReach) const;
+  // The flight LateUpdate shows, from the current muzzle and lock; false (the marker hidden)
+  // without an aiming control or muzzle, in mode 0 or with no target locked.
+  bool PredictNow(Prediction& out) const;
 };
 
 }  // namespace tb

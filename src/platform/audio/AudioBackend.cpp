@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "platform/audio/AudioDevice.h"
 #include "platform/log/Log.h"
@@ -18,6 +21,26 @@ void ToAl(const Vector3& v, ALfloat out[3]) {
 constexpr float kMaxSourceGain = 16.0f;
 // Sources asked of the device: every tank's engine, shots, impacts and the music at once.
 constexpr ALCint kMonoSources = 512;
+
+// True when this machine shows neither a sound card nor a sound server, so opening a device can
+// only fail (and the sound libraries would print their own errors on the way). An explicit
+// ALSOFT_DRIVERS choice is always tried.
+bool NoSoundOutputVisible() {
+  if (std::getenv("ALSOFT_DRIVERS") || std::getenv("PULSE_SERVER")) return false;
+  std::error_code ec;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
+    const std::filesystem::path dir(runtime);
+    if (std::filesystem::exists(dir / "pulse" / "native", ec) || std::filesystem::exists(dir / "pipewire-0", ec))
+      return false;
+  }
+  std::ifstream cards("/proc/asound/cards");
+  if (!cards) return true;
+  std::string line;
+  while (std::getline(cards, line))
+    if (line.find("no soundcards") == std::string::npos && line.find_first_not_of(' ') != std::string::npos)
+      return false;
+  return true;
+}
 }  // namespace
 
 Backend& Backend::Get() {
@@ -48,7 +71,8 @@ bool Backend::Open(const AudioDeviceSettings& settings) {
     }
   } else {
     const char* name = settings.deviceName.empty() ? nullptr : settings.deviceName.c_str();
-    device_ = alcOpenDevice(name);
+    if (!settings.nullOutput && NoSoundOutputVisible()) failure = "no sound card or sound server found";
+    else device_ = alcOpenDevice(name);
     attributes = {ALC_MONO_SOURCES, kMonoSources, 0};
   }
   if (failure) {

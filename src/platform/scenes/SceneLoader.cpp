@@ -4,8 +4,10 @@
 
 #include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 #include <set>
+#include <utility>
 
 #include "platform/math/Euler.h"
 #include "platform/scenes/PrefabData.h"
@@ -232,7 +234,23 @@ class JsonFieldReader final : public FieldVisitor {
 
 const std::set<std::string> kComponentKeys = {"type", "enabled"};
 const std::set<std::string> kNodeKeys = {"name", "tag", "layer", "active", "position", "rotation", "scale", "components", "children"};
-const std::set<std::string> kInstanceKeys = {"template", "name", "tag", "layer", "active", "position", "rotation", "scale", "fields"};
+const std::set<std::string> kInstanceKeys = {"template", "name", "tag",      "layer",    "active",  "position", "rotation",
+                                             "scale",    "fields", "components", "children", "objects", "remove"};
+const std::set<std::string> kObjectEditKeys = {"tag",    "layer",      "active",  "position",
+                                               "rotation", "scale", "fields", "components", "children"};
+
+// Paths inside one template (without the root's name) that an instance leaves out.
+struct Removals {
+  std::map<std::string, bool> paths;  // path → used
+
+  // True for a removed path or a path below one.
+  bool Covers(const std::string& path) const {
+    for (auto& [removed, used] : paths)
+      if (path == removed || (path.size() > removed.size() && path.starts_with(removed) && path[removed.size()] == '/'))
+        return true;
+    return false;
+  }
+};
 
 // Builds object trees of one load; on any error the caller removes everything it made.
 class Builder {
@@ -251,6 +269,7 @@ class Builder {
     if (node.contains("template")) return BuildInstance(node, parent, scope, file, parentPath);
     const std::string name = StringMember(node, "name", "GameObject", file, parentPath);
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
+    if (Removed(path)) return nullptr;
     const std::string where = fmt::format("{}: object {}", file, path);
     CheckKeys(node, kNodeKeys, where);
 
@@ -313,7 +332,19 @@ class Builder {
       errors.Add(fmt::format("{}: {}", where, prefab.error()));
       return nullptr;
     }
-    GameObject* go = BuildTemplateRoot(*prefab->data(), parent);
+    // The instance's own name is known only after its root is built; removals are checked
+    // against paths inside the template, so a provisional name does for the error text.
+    const std::string provisional = node.contains("name") && node["name"].is_string() ? node["name"].get<std::string>()
+                                                                                        : templateName;
+    const std::string provisionalPath = parentPath.empty() ? provisional : parentPath + "/" + provisional;
+    if (Removed(provisionalPath)) return nullptr;
+
+    // Removals of this instance, and those an outer instance asked of this template's root.
+    Removals removals = TakeRemovals(parentPath.empty());
+    const Removals inherited = removals;
+    ReadRemovals(node, fmt::format("{}: object {} (template {})", file, provisionalPath, templateName), removals);
+    GameObject* go = BuildTemplateRoot(*prefab->data(), parent, removals.paths.empty() ? nullptr : &removals);
+    ReportUnusedRemovals(removals, fmt::format("{}: object {} (template {})", file, provisionalPath, templateName));
     if (!go) return nullptr;
     const std::string name = StringMember(node, "name", go->name(), file, parentPath);
     const std::string path = parentPath.empty() ? name : parentPath + "/" + name;
@@ -325,30 +356,37 @@ class Builder {
       outerScope.roots.emplace_back(name, go);
     }
     ApplyObjectSettings(node, *go, instWhere);
-    if (auto it = node.find("fields"); it != node.end()) {
+    ApplyFields(node, *go, true, outerScope, instWhere);
+    AddContent(node, *go, outerScope, file, path, instWhere);
+    if (auto it = node.find("objects"); it != node.end()) {
       if (!it->is_object()) {
-        errors.Add(instWhere + ": \"fields\" must map class names to field values");
+        errors.Add(instWhere + ": \"objects\" must map paths inside the template to changes");
       } else {
-        for (auto f = it->begin(); f != it->end(); ++f) {
-          const ClassInfo* cls = ClassInfo::Find(f.key());
-          Component* target = cls ? go->GetComponentInChildren(*cls, true) : nullptr;
+        for (auto e = it->begin(); e != it->end(); ++e) {
+          const std::string at = fmt::format("{}, object {}", instWhere, e.key());
+          Transform* target = go->transform().Find(e.key());
+          if (!target && inherited.Covers(e.key())) continue;  // an outer instance removed it
           if (!target) {
-            errors.Add(fmt::format("{}: fields for {}: the template has no such component", instWhere, f.key()));
+            errors.Add(at + ": the template has no such object");
             continue;
           }
-          if (!f->is_object()) {
-            errors.Add(fmt::format("{}: fields for {} must be an object", instWhere, f.key()));
+          if (!e->is_object()) {
+            errors.Add(at + ": the changes must be an object");
             continue;
           }
-          ReadComponent(*target, *f, outerScope, fmt::format("{}, component {}", instWhere, f.key()), {});
+          CheckKeys(*e, kObjectEditKeys, at);
+          ApplyObjectSettings(*e, target->gameObject(), at);
+          ApplyFields(*e, target->gameObject(), false, outerScope, at);
+          AddContent(*e, target->gameObject(), outerScope, file, path + "/" + e.key(), at);
         }
       }
     }
     return go;
   }
 
-  // The root of a template in a scope of its own (its paths name its own objects).
-  GameObject* BuildTemplateRoot(const PrefabData& data, Transform* parent) {
+  // The root of a template in a scope of its own (its paths name its own objects). Objects at
+  // the paths of removals (relative to the template's root) are left out.
+  GameObject* BuildTemplateRoot(const PrefabData& data, Transform* parent, Removals* removals = nullptr) {
     if (++depth_ > 16) {
       errors.Add(fmt::format("{}: templates nest more than 16 deep (does a template contain itself?)", data.file));
       --depth_;
@@ -356,7 +394,9 @@ class Builder {
     }
     Scope& scope = NewScope();
     const size_t madeBefore = made.size();
+    Removals* outer = std::exchange(removals_, removals);
     GameObject* go = BuildNode(data.root, parent, scope, data.file, "");
+    removals_ = outer;
     if (go && !parent) made.resize(madeBefore);  // the caller records the instance itself
     if (go && parent) scope.roots.emplace_back(go->name(), go);
     --depth_;
@@ -364,6 +404,84 @@ class Builder {
   }
 
  private:
+  // True for a node of the template being built that an instance removes.
+  bool Removed(const std::string& path) {
+    if (!removals_) return false;
+    const size_t slash = path.find('/');
+    if (slash == std::string::npos) return false;  // the root itself stays
+    auto it = removals_->paths.find(path.substr(slash + 1));
+    if (it == removals_->paths.end()) return false;
+    it->second = true;
+    return true;
+  }
+
+  // The removals an outer instance asked of the template being built, when this instance is that
+  // template's root (its paths are the same); none otherwise.
+  Removals TakeRemovals(bool isTemplateRoot) {
+    if (!isTemplateRoot || !removals_) return {};
+    Removals taken = *removals_;
+    for (auto& [path, used] : removals_->paths) used = true;  // reported by whoever builds them
+    return taken;
+  }
+
+  void ReadRemovals(const json& node, const std::string& where, Removals& out) {
+    auto it = node.find("remove");
+    if (it == node.end()) return;
+    if (!it->is_array()) {
+      errors.Add(where + ": \"remove\" must be an array of paths inside the template");
+      return;
+    }
+    for (const json& p : *it) {
+      if (p.is_string() && !p.get<std::string>().empty()) out.paths.emplace(p.get<std::string>(), false);
+      else errors.Add(where + ": \"remove\" entries must be paths inside the template");
+    }
+  }
+
+  void ReportUnusedRemovals(const Removals& removals, const std::string& where) {
+    for (auto& [path, used] : removals.paths)
+      if (!used) errors.Add(fmt::format("{}: remove {}: the template has no such object", where, path));
+  }
+
+  // "fields": {CLASS: {FIELD: VALUE}} overwrite the first component of that class on the object
+  // (or, for the instance root, anywhere in the instance).
+  void ApplyFields(const json& node, GameObject& go, bool inChildren, const Scope& scope, const std::string& where) {
+    auto it = node.find("fields");
+    if (it == node.end()) return;
+    if (!it->is_object()) {
+      errors.Add(where + ": \"fields\" must map class names to field values");
+      return;
+    }
+    for (auto f = it->begin(); f != it->end(); ++f) {
+      const ClassInfo* cls = ClassInfo::Find(f.key());
+      Component* target = !cls ? nullptr : inChildren ? go.GetComponentInChildren(*cls, true) : go.GetComponent(*cls);
+      if (!target) {
+        errors.Add(fmt::format("{}: fields for {}: the template has no such component", where, f.key()));
+        continue;
+      }
+      if (!f->is_object()) {
+        errors.Add(fmt::format("{}: fields for {} must be an object", where, f.key()));
+        continue;
+      }
+      ReadComponent(*target, *f, scope, fmt::format("{}, component {}", where, f.key()), {});
+    }
+  }
+
+  // "components" and "children" added to an object of an instance; their references resolve in
+  // the file that adds them, like "fields".
+  void AddContent(const json& node, GameObject& go, Scope& scope, const std::string& file, const std::string& path,
+                  const std::string& where) {
+    if (auto it = node.find("components"); it != node.end()) {
+      if (!it->is_array()) errors.Add(where + ": \"components\" must be an array");
+      else
+        for (size_t i = 0; i < it->size(); ++i) BuildComponent((*it)[i], go, scope, where, i);
+    }
+    if (auto it = node.find("children"); it != node.end()) {
+      if (!it->is_array()) errors.Add(where + ": \"children\" must be an array");
+      else
+        for (const json& child : *it) BuildNode(child, &go.transform(), scope, file, path);
+    }
+  }
+
   struct Pending {
     Component* component;
     const json* fields;
@@ -456,6 +574,7 @@ class Builder {
   std::vector<Pending> pending_;
   std::vector<std::unique_ptr<Scope>> scopes_;
   int depth_ = 0;
+  Removals* removals_ = nullptr;  // of the template whose nodes are being built
 };
 
 // Runs a build inside a batch; on errors removes everything the build made before any Awake.

@@ -153,6 +153,67 @@ TEST_F(Loading, ErrorsNameFileObjectAndField) {
   }
 }
 
+// A template variant: another template's instance with objects removed, edited and added, itself
+// used as a template.
+TEST_F(Loading, InstancesAddEditAndRemoveObjectsOfTheirTemplate) {
+  Write("templates/Base.json", R"({"name": "Base", "components": [{"type": "Part", "count": 1}],
+      "children": [{"name": "Body", "components": [{"type": "Part", "count": 2}],
+                    "children": [{"name": "Gun", "components": [{"type": "Part", "count": 3}]},
+                                 {"name": "Spare", "children": [{"name": "Bolt"}]}]},
+                   {"name": "Tank", "template": "Tank"}]})");
+  Write("templates/Variant.json", R"({"template": "Base", "name": "Variant",
+      "remove": ["Body/Spare"],
+      "components": [{"type": "Part", "count": 10, "buddy": "Variant/Body/Gun/Sight"}],
+      "objects": {"Tank/Hull": {"tag": "Hull"}, "Body/Gun": {"tag": "Player", "fields": {"Part": {"count": 30}},
+                               "children": [{"name": "Sight", "components": [{"type": "Part", "count": 31}]}]},
+                  "Body": {"components": [{"type": "Part", "count": 20}]}},
+      "children": [{"name": "Helper"}]})");
+  auto r = Load(R"({"objects": [{"template": "Variant", "name": "V", "remove": ["Tank"]}]})");
+  ASSERT_TRUE(r.ok()) << r.error();
+  GameObject* v = (*r)[0];
+  Transform& t = v->transform();
+  EXPECT_EQ(t.Find("Body/Spare"), nullptr);
+  EXPECT_EQ(t.Find("Tank"), nullptr) << "an outer instance removes from the template's root template too, "
+                                        "and the template's edits of what it removed are dropped";
+  ASSERT_NE(t.Find("Helper"), nullptr);
+  GameObject& gun = t.Find("Body/Gun")->gameObject();
+  EXPECT_EQ(gun.tag(), "Player");
+  EXPECT_EQ(gun.GetComponent<Part>()->count, 30);
+  GameObject& sight = t.Find("Body/Gun/Sight")->gameObject();
+  EXPECT_EQ(sight.GetComponent<Part>()->count, 31);
+  std::vector<int> counts;
+  for (Part* p : v->GetComponents<Part>()) counts.push_back(p->count);
+  EXPECT_EQ(counts, (std::vector<int>{1, 10}));
+  EXPECT_EQ(v->GetComponents<Part>()[1]->buddy.get(), sight.GetComponent<Part>());
+  EXPECT_EQ(t.Find("Body")->gameObject().GetComponents<Part>().size(), 2u);
+}
+
+TEST_F(Loading, InstanceEditErrorsNameTheInstanceAndThePathInsideIt) {
+  Write("templates/Base.json", R"({"name": "Base", "children": [{"name": "Body", "children": [{"name": "Spare",
+      "children": [{"name": "Bolt"}]}]}]})");
+  struct Case {
+    const char* scene;
+    const char* expected;
+  } cases[] = {
+      {R"({"objects": [{"template": "Base", "name": "B", "remove": ["Body/Nothing"]}]})",
+       "test.json: object B (template Base): remove Body/Nothing: the template has no such object"},
+      {R"({"objects": [{"template": "Base", "name": "B", "objects": {"Body/Nothing": {"tag": "x"}}}]})",
+       "test.json: object B (template Base), object Body/Nothing: the template has no such object"},
+      {R"({"objects": [{"template": "Base", "name": "B", "objects": {"Body": {"colour": 1}}}]})",
+       "object Body: unknown key \"colour\""},
+      {R"({"objects": [{"template": "Base", "name": "B", "objects": {"Body/Spare": {"fields": {"Part": {"count": 1}}}}}]})",
+       "object Body/Spare: fields for Part: the template has no such component"},
+      {R"({"objects": [{"template": "Base", "name": "B", "remove": ["Body/Spare"], "objects": {"Body/Spare/Bolt": {}}}]})",
+       "object Body/Spare/Bolt: the template has no such object"},
+      {R"({"objects": [{"template": "Base", "name": "B", "components": [{"type": "Part", "cuont": 1}]}]})",
+       "test.json: object B (template Base), component Part: unknown field \"cuont\""},
+  };
+  for (const Case& c : cases) {
+    const std::string error = LoadError(c.scene);
+    EXPECT_NE(error.find(c.expected), std::string::npos) << "got: " << error << "\nwanted: " << c.expected;
+  }
+}
+
 TEST_F(Loading, InstantiateAwakensAtOnceAndLeavesStartForTheCallersFields) {
   Result<Prefab> tank = Prefabs::Get("Tank");
   ASSERT_TRUE(tank.ok()) << tank.error();
