@@ -34,7 +34,7 @@ void HintScreen::Start() {
 }
 
 void HintScreen::OnDestroy() {
-  if (auto* button = static_cast<Button*>(helpButton_.get())) button->onClick.RemoveListener(helpListener_);
+  if (Button* button = helpButton_.get()) button->onClick.RemoveListener(helpListener_);
 }
 
 void HintScreen::Update() { Apply(); }

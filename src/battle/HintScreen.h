@@ -12,6 +12,8 @@
 
 namespace tb {
 
+class Button;
+
 class HintScreen : public Component {
   TB_COMPONENT(HintScreen, Component)
  public:
@@ -41,7 +43,7 @@ class HintScreen : public Component {
 
   bool wanted_ = false;
   int helpListener_ = 0;
-  Ref<Component> helpButton_;
+  Ref<Button> helpButton_;
 };
 
 }  // namespace tb
