@@ -4,11 +4,21 @@
 
 #include <cstdio>
 
+#include "localization/Language.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneManager.h"
 
 namespace tb {
+namespace {
+
+// The text under key in the chosen language, or fallback when the table lacks it.
+std::string Translated(const std::string& key, std::string_view fallback) {
+  std::optional<std::string> value = Language::LoadJson(key);
+  return value && !value->empty() ? *value : std::string(fallback);
+}
+
+}  // namespace
 
 void LoadingScreen::Attach(SceneManager& scenes) {
   scenes.SetProgressListener([this](float progress, std::string_view stage) { Show(progress, std::string(stage)); });
@@ -24,6 +34,9 @@ void LoadingScreen::Show(float progress, const std::string& stage) {
     loading_ = true;
     started_ = Clock::now();
     lastPrinted_ = -1;
+    stage_.clear();  // a new load: the language may have changed since the last one
+    title_.clear();
+    loadingLabel_.clear();
   }
   if (progress >= 1) loading_ = false;
   RenderSystem* render = RenderSystem::Current();
@@ -38,6 +51,13 @@ void LoadingScreen::Show(float progress, const std::string& stage) {
     }
     return;
   }
+  // The window's labels are in the chosen language; looked up once per stage, not per report.
+  if (stage != stage_) {
+    stage_ = stage;
+    stageLabel_ = Translated(stage == "navigation mesh" ? "loading.navigation" : "loading." + stage, stage);
+    if (title_.empty()) title_ = Translated("menu.title", "Tank Battle");
+    if (loadingLabel_.empty()) loadingLabel_ = Translated("loading", "Loading...");
+  }
   r.BeginFrame();
   Canvas2D& c = r.canvas();
   const float w = float(r.width()), h = float(r.height());
@@ -47,9 +67,9 @@ void LoadingScreen::Show(float progress, const std::string& stage) {
   c.DrawRect(bar, Color(0.2f, 0.23f, 0.21f));
   c.DrawRect(Rect(bar.x, bar.y, barW * std::clamp(progress, 0.0f, 1.0f), barH), Color(0.55f, 0.75f, 0.35f));
   TextStyle title{.size = std::max(20.0f, h * 0.05f), .color = Color::White(), .align = TextAlign::Center, .shadow = true};
-  c.DrawText(Rect(0, bar.yMax() + barH, w, title.size * 1.5f), "TANK BATTLE", title);
+  c.DrawText(Rect(0, bar.yMax() + barH, w, title.size * 1.5f), title_, title);
   TextStyle label{.size = std::max(14.0f, h * 0.025f), .color = Color(0.8f, 0.85f, 0.8f), .align = TextAlign::Center};
-  c.DrawText(Rect(0, bar.y - label.size * 2.2f, w, label.size * 1.5f), fmt::format("{}  {}%", stage, int(progress * 100)), label);
+  c.DrawText(Rect(0, bar.y - label.size * 2.2f, w, label.size * 1.5f), fmt::format("{}  {}  {}%", loadingLabel_, stageLabel_, int(progress * 100)), label);
   r.EndFrame();
 }
 

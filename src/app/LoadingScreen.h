@@ -1,6 +1,7 @@
 #pragma once
 // Shows the progress of a scene load: a bar in the window, or progress lines on the terminal in
 // headless runs when the load takes longer than a second. The navigation mesh build is part of it.
+// The window's labels come from the language table ("menu.title", "loading", "loading.<stage>").
 #include <chrono>
 #include <string>
 
@@ -19,6 +20,8 @@ class LoadingScreen {
   std::chrono::steady_clock::time_point started_;
   float lastPrinted_ = -1;
   bool loading_ = false;
+  // Labels in the chosen language (windowed only; headless progress lines stay plain).
+  std::string stage_, stageLabel_, title_, loadingLabel_;
 };
 
 }  // namespace tb

@@ -1,0 +1,22 @@
+#pragma once
+// Puts the result messages of the Score_Manager_CS on its object into the chosen language when it
+// starts: clearString from the table's clearKey, failedString from failedKey. A key the language
+// lacks leaves the authored string and logs an error naming the language, the key and the object.
+#include <string>
+
+#include "platform/object/Component.h"
+
+namespace tb {
+
+class ScoreStringsLocalizer : public Component {
+  TB_COMPONENT(ScoreStringsLocalizer, Component)
+ public:
+  // Per-scene values: keys of the language table.
+  std::string clearKey = "battle.mission_clear";
+  std::string failedKey = "battle.mission_failed";
+
+  void VisitFields(FieldVisitor& v) override;
+  void Start() override;
+};
+
+}  // namespace tb

@@ -1,0 +1,108 @@
+// The battle's whole head-up display laid out on a desktop window and a phone held sideways: the
+// touch controls, the score (kill counter, both tank lists with their rows) and the lock area
+// stay on screen and clear of each other, the score's labels fit and stay readable in every
+// language, and on a phone's density the controls are thumb-sized and their captions readable.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "ContentFixture.h"
+#include "platform/ui/Canvas.h"
+
+namespace tb::test {
+namespace {
+
+struct ScreenSize {
+  int width, height;
+};
+// 16:9 desktops, and a 19.5:9 phone of about 400 pixels per inch.
+const ScreenSize kScreens[] = {{1280, 720}, {1920, 1080}, {2340, 1080}};
+
+// The touch controls (the buttons and the lock area that frames the middle of the screen) and
+// the score; Panel_Camera takes the free screen and is left out, so is the pad's round backdrop.
+const char* const kWidgets[] = {"Button_Forward", "Button_Backward", "Button_Left",  "Button_Right", "Button_Stop",
+                                "Button_Fire",    "Button_Aim",      "Button_Zoom",  "Button_Pause", "Panel_Lock",
+                                "Kill_Counter",   "Allies_List",     "Enemies_List"};
+
+Rect Union(const Rect& a, const Rect& b) {
+  const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+  return Rect{x, y, std::max(a.xMax(), b.xMax()) - x, std::max(a.yMax(), b.yMax()) - y};
+}
+
+bool Apart(const Rect& a, const Rect& b) {
+  return a.xMax() <= b.x || b.xMax() <= a.x || a.yMax() <= b.y || b.yMax() <= a.y;
+}
+
+class BattleHudLayout : public ContentFixture, public testing::WithParamInterface<const char*> {};
+
+TEST_P(BattleHudLayout, NothingOverlapsOnDesktopsAndPhones) {
+  Start(GetParam());
+  StepSeconds(1);
+  for (const ScreenSize s : kScreens) {
+    SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+    Screen::SetSize(s.width, s.height);
+    Step();
+    std::vector<std::pair<std::string, Rect>> placed;
+    for (const char* name : kWidgets) {
+      SCOPED_TRACE(name);
+      const GameObject* go = world().FindObject(name);
+      ASSERT_NE(go, nullptr);
+      Rect r = ScreenRect(*go);
+      // A tank list reaches down to its last row.
+      if (const Transform* rows = go->transform().Find("Rows")) r = Union(r, ScreenRect(rows->gameObject()));
+      EXPECT_GE(r.x, -0.5f);
+      EXPECT_GE(r.y, -0.5f);
+      EXPECT_LE(r.xMax(), float(s.width) + 0.5f);
+      EXPECT_LE(r.yMax(), float(s.height) + 0.5f);
+      for (const auto& [other, rect] : placed) EXPECT_TRUE(Apart(r, rect)) << "overlaps " << other;
+      placed.emplace_back(name, r);
+    }
+  }
+  Screen::SetSize(1280, 720);
+}
+
+TEST_P(BattleHudLayout, ScoreLabelsFitInEveryLanguage) {
+  for (const char* language : {"English", "Russian", "German"}) {
+    SCOPED_TRACE(language);
+    systemLanguage = language;
+    Stop();
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry);
+    Start(GetParam());
+    StepSeconds(1);
+    for (const ScreenSize s : kScreens) {
+      SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+      Screen::SetSize(s.width, s.height);
+      Step();
+      ExpectLabelsFit(*world().FindObject("Score_Canvas"), 13);
+      ExpectLabelsFit(*world().FindObject("Touch_Controls"), 14);
+    }
+    Screen::SetSize(1280, 720);
+  }
+}
+
+// A 6.5-inch phone held sideways: 2340 x 1080 pixels at about 400 pixels per inch.
+TEST_P(BattleHudLayout, ControlsAreThumbSizedAndCaptionsReadableOnAPhone) {
+  constexpr float kPixelsPerMm = 400 / 25.4f;
+  Start(GetParam(), "2026-03-01", 2340, 1080);
+  StepSeconds(1);
+  const float scale = world().FindObject("Touch_Controls")->GetComponent<Canvas>()->rootCanvas()->scaleFactor();
+  for (const char* name : {"Button_Forward", "Button_Backward", "Button_Left", "Button_Right", "Button_Stop", "Button_Fire",
+                           "Button_Aim", "Button_Zoom", "Button_Pause"}) {
+    SCOPED_TRACE(name);
+    const Rect r = ScreenRect(*world().FindObject(name));
+    // A thumb's pad is about 9 mm across.
+    EXPECT_GE(std::min(r.width, r.height) / kPixelsPerMm, 9.0f);
+  }
+  // Captions and the score's numbers at 11 sp and more (an em of at least 1.75 mm).
+  for (const char* root : {"Touch_Controls", "Kill_Counter"})
+    for (Text* t : world().FindObject(root)->GetComponentsInChildren<Text>()) {
+      if (t->text().empty()) continue;
+      SCOPED_TRACE(t->gameObject().path());
+      EXPECT_GE(float(t->fontSize) * scale / kPixelsPerMm, 1.75f);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Missions, BattleHudLayout, testing::Values("Battle_Plains", "Battle_Town"));
+
+}  // namespace
+}  // namespace tb::test
