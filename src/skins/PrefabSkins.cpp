@@ -1,6 +1,7 @@
 #include "skins/PrefabSkins.h"
 
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "platform/render/MeshRenderer.h"
 #include "skins/SkinMaster.h"
 
@@ -85,6 +86,12 @@ void PrefabSkins::LoadSkin() {
   if (worn->materialIndex < 0 || size_t(worn->materialIndex) >= materials.size()) return;
   materials[size_t(worn->materialIndex)] = std::move(material);
   renderer->SetSharedMaterials(std::move(materials));
+  if (trace::Listening())
+    trace::Emit("skin", {{"object", renderer->gameObject().path()},
+                         {"container", skinContainer_->containerName},
+                         {"skin", worn->skinName},
+                         {"material", worn->skinMaterial},
+                         {"slot", worn->materialIndex}});
 }
 
 void PrefabSkins::SetSkinOpened(const std::string& name) {
