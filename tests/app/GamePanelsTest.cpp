@@ -57,6 +57,9 @@ TEST_F(GamePanels, TheShopShowsOneModelAtATimeTurningAndSellsItsSkinsForCoins) {
   EXPECT_FALSE(Shown("Menu_Canvas/Missions_Panel")) << "the menu's panels make room for the preview";
   EXPECT_TRUE(Shown("Menu_Canvas/Wallet_Panel")) << "the wallet stays in sight";
   ExpectLabelsFit(*Find(kWindow), 12);
+  EXPECT_EQ(TextOf(std::string(kWindow) + "/Page_MediumTank/Item_FactoryGreen/Buy/Label"), std::string(SkinItem::kUseLabel))
+      << "an owned skin's label is not covered by the translated \"Buy\"";
+  EXPECT_EQ(TextOf(std::string(kWindow) + "/Page_MediumTank/Item_Desert/Buy/Label"), "Buy");
   for (int shown = 0; shown < 3; ++shown) {
     Tap(std::string(kWindow) + "/Tabs/Tab_" + kModels[shown]);
     for (int m = 0; m < 3; ++m) {
