@@ -38,15 +38,19 @@ void PrefabSkins::InitOnce() {
 }
 
 Routine PrefabSkins::RetryInit() {
-  co_await WaitForSeconds(kRetrySeconds);
+  // One routine keeps looking (no new routine per retry), so a model in a scene without a
+  // catalogue costs no allocation per frame.
+  do {
+    co_await WaitForSeconds(kRetrySeconds);
+  } while (!SkinMaster::Instance());
   Init();
 }
 
 void PrefabSkins::Init() {
   SkinMaster* master = SkinMaster::Instance();
   if (!master) {
+    if (!waitingForMaster_ || activeRoutineCount() == 0) StartRoutine(RetryInit());
     waitingForMaster_ = true;
-    StartRoutine(RetryInit());
     return;
   }
   waitingForMaster_ = false;
