@@ -23,7 +23,11 @@ class GamePanels : public ContentFixture {
   // The menu of a first start, with the advert and the calendar closed.
   void StartMenu() {
     Start();
-    StepSeconds(2.2f);  // the start's interstitial advert is up by then
+    CloseStartWindows();
+  }
+  // The menu's start shows an interstitial advert (up within 2.2 s) and the calendar.
+  void CloseStartWindows() {
+    StepSeconds(2.2f);
     CloseAdvert();
     if (GameObject* daily = world().FindObject("Menu_Canvas/Daily_Window"); daily && daily->activeSelf())
       Tap("Menu_Canvas/Daily_Window/Frame/Button_Close");
@@ -122,11 +126,36 @@ TEST_F(GamePanels, TheLanguagePickerRelabelsTheWholeMenu) {
                         Case{"Button_Left", "German", "Laden", "Optionen"}}) {
     SCOPED_TRACE(s.language);
     Tap(std::string("Language_Picker/Picker/") + s.button);
-    StepSeconds(2.2f);  // the scene reloads and shows its interstitial
-    CloseAdvert();
+    CloseStartWindows();  // the scene reloads
     EXPECT_EQ(TextOf("Language_Picker/Picker/Language Text"), s.language);
     EXPECT_EQ(TextOf(shopLabel), s.shop);
     EXPECT_EQ(TextOf("Menu_Canvas/Button_Options/Label"), s.options);
+  }
+}
+
+TEST_F(GamePanels, TheNewPanelsLabelsFitInEveryLanguage) {
+  StartMenu();
+  for (const char* language : {"English", "Russian", "German"}) {
+    SCOPED_TRACE(language);
+    if (TextOf("Language_Picker/Picker/Language Text") != language) {
+      Tap("Language_Picker/Picker/Button_Right");
+      CloseStartWindows();
+    }
+    ASSERT_EQ(TextOf("Language_Picker/Picker/Language Text"), language);
+    ExpectLabelsFit(*Find("Language_Picker"), 12);
+    ExpectLabelsFit(*Find("Shop_Panel/Shop_Button"), 12);
+    Tap("Button_Shop");
+    ExpectLabelsFit(*Find(kWindow), 12);
+    Tap(std::string(kWindow) + "/Button_Close");
+    Tap("Button_Options");
+    ExpectLabelsFit(*Find("Options_Panel/Window"), 12);
+    Tap("Options_Panel/Window/Button_Edit_Controls");
+    ExpectLabelsFit(*Find("Layout_Editor_Menu/Content/Toolbar"), 12);
+    Tap(std::string("Button_Fire") + bl_ModifiableLayout::kMarkSuffix);
+    ExpectLabelsFit(*Find("Layout_Editor_Menu/Content/Window/Panel"), 12);
+    Tap("Layout_Editor_Menu/Content/Toolbar/Button_Cancel");
+    EXPECT_FALSE(Shown("Layout_Editor_Menu/Content/Window/Panel")) << "closing the editor hides its window";
+    Tap("Options_Panel/Window/Button_Close");
   }
 }
 
@@ -179,7 +208,7 @@ TEST_F(GamePanels, ThePauseScreenOpensTheEditorAndCancelReturnsToIt) {
   Lift();
   EXPECT_NEAR(CentreOf("Touch_Controls/Button_Fire").y, fire.y + 60, 2);
   Tap(fireMark);
-  EXPECT_TRUE(Shown("Layout_Editor/Window/Panel")) << "a tapped control opens the properties window";
+  EXPECT_TRUE(Shown("Layout_Editor/Content/Window/Panel")) << "a tapped control opens the properties window";
   Tap("Layout_Editor/Content/Toolbar/Button_Cancel");
   EXPECT_FALSE(Shown("Layout_Editor/Content"));
   EXPECT_TRUE(Shown("Pause_Screen/Panel"));
