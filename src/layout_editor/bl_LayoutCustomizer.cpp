@@ -124,6 +124,9 @@ void bl_LayoutCustomizer::SetActiveMarks(bool active) {
     m_onCustomizerClosed.Invoke(*this, "m_onCustomizerClosed");
   }
   if (GameObject* c = content.get()) c->SetActive(active);
+  // Controls kept inside the content (a preview of another scene's controls) are created and
+  // register only once the content is first shown: give them their marks now.
+  if (active) PrepareAllMarks();
   ForEachControl([active](bl_ModifiableLayout& c) {
     c.SetActiveMark(active);
     if (active) c.PositioneMark();

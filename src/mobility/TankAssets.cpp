@@ -148,11 +148,108 @@ void TankAssets::Register() {
     m->SetSmoothness(0.3f);
     return m;
   });
+  RegisterLightAndHeavy();
 }
 
 namespace {
 // Registered when the program starts, so scenes and templates can name the assets.
 const bool kRegistered = (TankAssets::Register(), true);
 }  // namespace
+
+// Light and heavy models. Like the medium tank: hull sub-mesh 0 painted, sub-mesh 1 bare steel;
+// turret, mantlet and barrel painted; the barrel runs along +z from its node.
+namespace {
+
+MeshPtr MakeLightHull() {
+  MeshBuilder b;
+  AddExtrusion(b, {{-2.2f, -0.25f}, {1.9f, -0.25f}, {2.45f, 0.1f}, {2.45f, 0.32f}, {-2.3f, 0.32f}, {-2.3f, -0.05f}},
+               1.45f, {0, 0, 0});
+  AddExtrusion(b, {{-2.3f, 0.32f}, {2.5f, 0.32f}, {1.7f, 0.72f}, {-2.15f, 0.74f}, {-2.3f, 0.6f}}, 2.65f, {0, 0, 0});
+  AddCylinder(b, 0.24f, 0.05f, {-0.45f, 0.74f, 1.35f}, Axis::Y);
+  AddBox(b, {1.1f, 0.05f, 0.9f}, {0.0f, 0.76f, -1.6f});
+  for (float x : {-1.15f, 1.15f}) AddBox(b, {0.3f, 0.22f, 0.8f}, {x, 0.84f, -0.9f});
+  b.NextSubMesh();
+  AddCylinder(b, 0.07f, 0.35f, {0.4f, 0.5f, -2.42f}, Axis::Z, 12);
+  for (float x : {-0.5f, 0.5f}) AddBox(b, {0.07f, 0.16f, 0.2f}, {x, -0.08f, 2.45f});
+  return b.Build(std::string(TankAssets::kLightHull));
+}
+
+MeshPtr MakeLightTurret() {
+  MeshBuilder b;
+  AddExtrusion(b, {{-0.95f, 0.0f}, {0.75f, 0.0f}, {0.9f, 0.2f}, {0.65f, 0.52f}, {-0.8f, 0.52f}, {-1.0f, 0.3f}}, 1.5f,
+               {0, 0, 0});
+  AddCylinder(b, 0.22f, 0.16f, {-0.3f, 0.6f, -0.3f}, Axis::Y, 16);
+  return b.Build(std::string(TankAssets::kLightTurret));
+}
+
+MeshPtr MakeLightMantlet() {
+  MeshBuilder b;
+  AddBox(b, {0.55f, 0.34f, 0.26f}, {0.0f, 0.0f, 0.03f});
+  AddCylinder(b, 0.09f, 0.2f, {0.0f, 0.0f, 0.22f}, Axis::Z, 12);
+  return b.Build(std::string(TankAssets::kLightMantlet));
+}
+
+MeshPtr MakeLightBarrel() {
+  MeshBuilder b;
+  AddCylinder(b, 0.07f, 0.6f, {0, 0, 0.3f}, Axis::Z, 14);
+  AddCylinder(b, 0.042f, 3.9f, {0, 0, 2.55f}, Axis::Z, 14);
+  AddCylinder(b, 0.055f, 0.12f, {0, 0, 4.54f}, Axis::Z, 12);
+  return b.Build(std::string(TankAssets::kLightBarrel));
+}
+
+MeshPtr MakeHeavyHull() {
+  MeshBuilder b;
+  AddExtrusion(b, {{-3.25f, -0.4f}, {2.9f, -0.4f}, {3.5f, 0.05f}, {3.5f, 0.55f}, {-3.45f, 0.55f}, {-3.45f, -0.1f}},
+               2.0f, {0, 0, 0});
+  AddExtrusion(b, {{-3.45f, 0.55f}, {3.55f, 0.55f}, {3.0f, 1.3f}, {-3.3f, 1.32f}, {-3.45f, 1.1f}}, 3.7f, {0, 0, 0});
+  for (float x : {-0.65f, 0.65f}) AddCylinder(b, 0.3f, 0.07f, {x, 1.33f, 2.5f}, Axis::Y);
+  for (float x : {-0.75f, 0.75f}) AddBox(b, {1.1f, 0.06f, 1.4f}, {x, 1.35f, -2.4f});
+  for (float x : {-1.65f, 1.65f}) AddBox(b, {0.4f, 0.34f, 1.4f}, {x, 1.49f, -0.9f});
+  AddBox(b, {3.5f, 0.12f, 0.12f}, {0.0f, 1.0f, 3.3f});
+  b.NextSubMesh();
+  for (float x : {-0.6f, 0.6f}) AddCylinder(b, 0.12f, 0.5f, {x, 0.85f, -3.55f}, Axis::Z, 12);
+  AddCylinder(b, 0.03f, 0.5f, {0.75f, 1.05f, 3.3f}, Axis::Z, 8);
+  for (float x : {-0.75f, 0.75f}) AddBox(b, {0.1f, 0.24f, 0.3f}, {x, -0.2f, 3.5f});
+  return b.Build(std::string(TankAssets::kHeavyHull));
+}
+
+MeshPtr MakeHeavyTurret() {
+  MeshBuilder b;
+  AddExtrusion(b, {{-1.6f, 0.0f}, {1.3f, 0.0f}, {1.45f, 0.35f}, {1.25f, 0.95f}, {-1.45f, 0.95f}, {-1.65f, 0.5f}}, 2.9f,
+               {0, 0, 0});
+  AddCylinder(b, 0.34f, 0.28f, {-0.6f, 1.09f, -0.6f}, Axis::Y, 20);
+  AddCylinder(b, 0.28f, 0.06f, {0.6f, 0.98f, -0.4f}, Axis::Y, 16);
+  AddBox(b, {2.2f, 0.5f, 0.55f}, {0.0f, 0.5f, -1.9f});
+  return b.Build(std::string(TankAssets::kHeavyTurret));
+}
+
+MeshPtr MakeHeavyMantlet() {
+  MeshBuilder b;
+  AddBox(b, {1.3f, 0.72f, 0.45f}, {0.0f, 0.0f, 0.08f});
+  AddCylinder(b, 0.24f, 0.3f, {0.0f, 0.0f, 0.4f}, Axis::Z, 18);
+  return b.Build(std::string(TankAssets::kHeavyMantlet));
+}
+
+MeshPtr MakeHeavyBarrel() {
+  MeshBuilder b;
+  AddCylinder(b, 0.17f, 1.1f, {0, 0, 0.55f}, Axis::Z, 18);
+  AddCylinder(b, 0.105f, 3.1f, {0, 0, 2.65f}, Axis::Z, 18);
+  AddBox(b, {0.42f, 0.26f, 0.45f}, {0, 0, 4.42f});
+  return b.Build(std::string(TankAssets::kHeavyBarrel));
+}
+
+}  // namespace
+
+void TankAssets::RegisterLightAndHeavy() {
+  AssetLibrary& lib = AssetLibrary::Instance();
+  MeshOnce(lib, kLightHull, [] { return MakeLightHull(); });
+  MeshOnce(lib, kLightTurret, [] { return MakeLightTurret(); });
+  MeshOnce(lib, kLightMantlet, [] { return MakeLightMantlet(); });
+  MeshOnce(lib, kLightBarrel, [] { return MakeLightBarrel(); });
+  MeshOnce(lib, kHeavyHull, [] { return MakeHeavyHull(); });
+  MeshOnce(lib, kHeavyTurret, [] { return MakeHeavyTurret(); });
+  MeshOnce(lib, kHeavyMantlet, [] { return MakeHeavyMantlet(); });
+  MeshOnce(lib, kHeavyBarrel, [] { return MakeHeavyBarrel(); });
+}
 
 }  // namespace tb

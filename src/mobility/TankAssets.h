@@ -26,9 +26,23 @@ class TankAssets {
   static constexpr std::string_view kSteel = "Tank_Steel";
   static constexpr std::string_view kRubber = "Tank_Rubber";
   static constexpr std::string_view kTrack = "Tank_Track";
+  // Light tank meshes: a low hull (4.7 m), a small turret and a long thin gun (4.6 m barrel).
+  // Its running gear uses the medium tank's wheel meshes.
+  static constexpr std::string_view kLightHull = "LightTank_Hull";
+  static constexpr std::string_view kLightTurret = "LightTank_Turret";
+  static constexpr std::string_view kLightMantlet = "LightTank_Mantlet";
+  static constexpr std::string_view kLightBarrel = "LightTank_Barrel";
+  // Heavy tank meshes: a big boxy hull (7 m), a wide turret and a thick gun with a large
+  // muzzle brake (4.7 m barrel). Its running gear uses the medium tank's wheel meshes.
+  static constexpr std::string_view kHeavyHull = "HeavyTank_Hull";
+  static constexpr std::string_view kHeavyTurret = "HeavyTank_Turret";
+  static constexpr std::string_view kHeavyMantlet = "HeavyTank_Mantlet";
+  static constexpr std::string_view kHeavyBarrel = "HeavyTank_Barrel";
 
   // Adds every generator above that the library does not hold yet.
   static void Register();
+  // The light and heavy meshes alone (Register adds them too).
+  static void RegisterLightAndHeavy();
 };
 
 }  // namespace tb

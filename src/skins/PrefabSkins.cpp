@@ -1,6 +1,7 @@
 #include "skins/PrefabSkins.h"
 
 #include "platform/log/Log.h"
+#include "platform/log/Trace.h"
 #include "platform/render/MeshRenderer.h"
 #include "skins/SkinMaster.h"
 
@@ -37,15 +38,19 @@ void PrefabSkins::InitOnce() {
 }
 
 Routine PrefabSkins::RetryInit() {
-  co_await WaitForSeconds(kRetrySeconds);
+  // One routine keeps looking (no new routine per retry), so a model in a scene without a
+  // catalogue costs no allocation per frame.
+  do {
+    co_await WaitForSeconds(kRetrySeconds);
+  } while (!SkinMaster::Instance());
   Init();
 }
 
 void PrefabSkins::Init() {
   SkinMaster* master = SkinMaster::Instance();
   if (!master) {
+    if (!waitingForMaster_ || activeRoutineCount() == 0) StartRoutine(RetryInit());
     waitingForMaster_ = true;
-    StartRoutine(RetryInit());
     return;
   }
   waitingForMaster_ = false;
@@ -85,6 +90,12 @@ void PrefabSkins::LoadSkin() {
   if (worn->materialIndex < 0 || size_t(worn->materialIndex) >= materials.size()) return;
   materials[size_t(worn->materialIndex)] = std::move(material);
   renderer->SetSharedMaterials(std::move(materials));
+  if (trace::Listening())
+    trace::Emit("skin", {{"object", renderer->gameObject().path()},
+                         {"container", skinContainer_->containerName},
+                         {"skin", worn->skinName},
+                         {"material", worn->skinMaterial},
+                         {"slot", worn->materialIndex}});
 }
 
 void PrefabSkins::SetSkinOpened(const std::string& name) {

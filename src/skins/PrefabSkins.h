@@ -40,9 +40,9 @@ class PrefabSkins : public Component {
   // Subscribes to the catalogue's events and, when it is loaded, adopts its container and
   // paints. Without a catalogue, tries again kRetrySeconds later.
   void Init();
-  // Puts the worn skin's material into its slot of the renderer's material list. Leaves the
-  // model as it is without a renderer, a worn skin or its material, or for a slot outside the
-  // list.
+  // Puts the worn skin's material into its slot of the renderer's material list (and emits the
+  // trace event "skin": object, container, skin, material, slot). Leaves the model as it is
+  // without a renderer, a worn skin or its material, or for a slot outside the list.
   void LoadSkin();
   // Listener of UpdateSkins: adopts the catalogue's container of this name and paints.
   void OnUpdateSkin();

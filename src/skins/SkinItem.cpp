@@ -9,7 +9,7 @@
 
 namespace tb {
 
-TB_DEFINE_COMPONENT(SkinItem, .messages = {TB_MESSAGE(SkinItem, Init)})
+TB_DEFINE_COMPONENT(SkinItem, .executionOrder = SkinItem::kExecutionOrder, .messages = {TB_MESSAGE(SkinItem, Init)})
 
 void SkinItem::VisitFields(FieldVisitor& v) {
   v.Field("prefab", prefab);
@@ -27,6 +27,10 @@ void SkinItem::Awake() {
   }
 }
 
+void SkinItem::Start() {
+  if (SkinMaster* master = SkinMaster::Instance(); master && master->isLoaded()) Init();
+}
+
 void SkinItem::OnDestroy() {
   if (Button* button = boundButton_.get()) button->onClick.RemoveListener(clickListener_);
   if (MoneySystem* wallet = MoneySystem::Instance()) wallet->MoneyChanged.Unsubscribe(*this);
@@ -35,12 +39,16 @@ void SkinItem::OnDestroy() {
 void SkinItem::Init() {
   if (Text* price = priceText.get()) price->SetText(std::to_string(skinCost));
   PrefabSkins* model = prefab.get();
+  SkinMaster* master = SkinMaster::Instance();
   skinsContainer_ = model ? model->Skins() : nullptr;
+  if (skinsContainer_ && master) {
+    const int catalogued = master->FindContainer(skinsContainer_->containerName);
+    if (catalogued >= 0) skinsContainer_ = master->skins().containers[size_t(catalogued)];
+  }
   if (skinsContainer_) {
     const int index = SkinMaster::FindSkin(skinName, *skinsContainer_);
     if (index >= 0) {
       itemID_ = index;
-      SkinMaster* master = SkinMaster::Instance();
       isOpened_ = master && master->SkinIsOpened(skinsContainer_->containerName, skinName);
       if (isOpened_)
         if (Text* label = buttonText.get()) label->SetText(std::string(kUseLabel));

@@ -24,7 +24,13 @@ class SkinItem : public Component {
 
   void VisitFields(FieldVisitor& v) override;
   void Awake() override;
+  // Initialises again when the catalogue is loaded: items start after the other components of
+  // their start pass (execution order kExecutionOrder), so a label translated in the same pass
+  // does not cover the owned skin's label.
+  void Start() override;
   void OnDestroy() override;
+
+  static constexpr int kExecutionOrder = 100;
 
   // Per-scene values.
   Ref<PrefabSkins> prefab;  // the model whose container holds the skin
@@ -35,7 +41,9 @@ class SkinItem : public Component {
   Ref<Text> priceText;  // optional
 
   // Shows the price, finds the skin in the model's container, reads its ownership from the
-  // catalogue, and starts listening to the wallet.
+  // catalogue, and starts listening to the wallet. The model's container is the catalogue's
+  // container of the same name when the catalogue has one (the one the model adopts), so an
+  // item initialised before its model has adopted it still finds the catalogue's skins.
   void Init();
   void InitItem() { Init(); }
   void OnUpdateSkinData() { Init(); }

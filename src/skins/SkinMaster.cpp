@@ -5,6 +5,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Paths.h"
 #include "skins/PrefabSkins.h"
+#include "skins/SkinCatalogueAsset.h"
 #include "skins/SkinShop.h"
 
 namespace tb {
@@ -21,6 +22,7 @@ void SkinMaster::VisitFields(FieldVisitor& v) {
   v.Field("prefabsWithSkin", prefabsWithSkin);
   v.Field("shop", shop);
   v.Field("firstDataSaveKey", firstDataSaveKey);
+  v.Field("catalogue", catalogue);
 }
 
 void SkinMaster::Awake() {
@@ -63,6 +65,23 @@ void SkinMaster::CreateSkinData() {
     container->SetCurrentSkin(container->currentSkinIndex);
     skins_.containers.push_back(std::move(container));
   }
+  LoadCatalogueAsset();
+  for (const std::shared_ptr<SkinsContainer>& container : assetContainers_) {
+    if (FindContainer(container->containerName) >= 0) continue;
+    container->SetCurrentSkin(container->currentSkinIndex);
+    skins_.containers.push_back(container);
+  }
+}
+
+void SkinMaster::LoadCatalogueAsset() {
+  if (assetRead_ || catalogue.empty()) return;
+  assetRead_ = true;
+  auto loaded = SkinCatalogueAsset::Load(catalogue);
+  if (!loaded) {
+    log::Error("{}: SkinMaster.catalogue: {}", gameObject().path(), loaded.error());
+    return;
+  }
+  assetContainers_ = std::move(*loaded);
 }
 
 void SkinMaster::Load() {

@@ -10,6 +10,7 @@
 // authored catalogue is written, otherwise the file is read. Listeners subscribe with their
 // component as owner and stop receiving once destroyed. Main thread only; events are raised
 // synchronously, in subscription order, inside the operation that raises them.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,10 @@ class SkinMaster : public Component {
   std::vector<Ref<PrefabSkins>> prefabsWithSkin;
   Ref<SkinShop> shop;
   std::string firstDataSaveKey = "firstSave";
+  // Per-scene value: a data asset of authored containers (SkinCatalogueAsset), read when the
+  // master starts; its containers follow those of prefabsWithSkin, except names already taken.
+  // Empty: the models alone form the catalogue. A bad asset is logged and left out.
+  std::string catalogue;
 
   // The whole catalogue is ready or changed.
   ListenerList<> UpdateSkins;
@@ -81,8 +86,11 @@ class SkinMaster : public Component {
 
  private:
   void FillShop();
+  void LoadCatalogueAsset();
 
   // Run-time state.
+  std::vector<std::shared_ptr<SkinsContainer>> assetContainers_;
+  bool assetRead_ = false;
   DataSaver saver_;
   SkinsData skins_;
   bool isLoaded_ = false;
