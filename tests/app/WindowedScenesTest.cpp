@@ -104,8 +104,9 @@ TEST(WindowedScenes, EverySceneDrawsAPictureWithItsUserInterface) {
       regions = layout.Regions(scene, widgets);
     }
     for (const std::string& w : widgets) EXPECT_TRUE(regions.count(w)) << "the scene has no active widget " << w;
-    if (scene.starts_with("Battle_Plains") || scene.starts_with("Battle_Town"))
+    if (scene.starts_with("Battle_Plains") || scene.starts_with("Battle_Town")) {
       EXPECT_TRUE(regions.count("Kill_Counter")) << "a mission with a score shows it";
+    }
 
     TempDir dir;
     const std::string shot = (dir / "shot.png").string();

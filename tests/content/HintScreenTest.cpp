@@ -93,8 +93,12 @@ TEST_F(HintScreenContent, EveryLineIsTranslatedAndFitsInEveryLanguage) {
     }
     Screen::SetSize(1280, 720);
     const std::string title = world().FindObject("Hint_Screen/Card/Title")->GetComponent<Text>()->text();
-    if (std::string(language) == "Russian") EXPECT_EQ(title, "Управление");
-    if (std::string(language) == "German") EXPECT_EQ(title, "Steuerung");
+    if (std::string(language) == "Russian") {
+      EXPECT_EQ(title, "Управление");
+    }
+    if (std::string(language) == "German") {
+      EXPECT_EQ(title, "Steuerung");
+    }
   }
 }
 

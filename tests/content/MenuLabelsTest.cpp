@@ -15,6 +15,7 @@
 #include "economy/MoneyButton3.h"
 #include "economy/MoneyRewardButton.h"
 #include "economy/MoneyUI.h"
+#include "localization/DemoScene_LanguageOptions.h"
 #include "localization/Language.h"
 #include "localization/LocalizedText.h"
 #include "platform/ui/Text.h"
@@ -23,12 +24,12 @@ namespace tb::test {
 namespace {
 
 // A text of digits, signs and symbols only ("0", "×") needs no translation.
+// Words need two letters in a row: key caps ("W", "A") and symbols ("×") are not words.
 bool HasWords(const std::string& text) {
-  for (unsigned char c : text)
-    if (std::isalpha(c) || c >= 0xC0) {
-      if (text.find("×") != std::string::npos && text.size() == std::string("×").size()) return false;
-      return true;
-    }
+  const auto letter = [](unsigned char c) { return std::isalpha(c) || c >= 0x80; };
+  if (text == "×") return false;
+  for (size_t i = 0; i + 1 < text.size(); ++i)
+    if (letter(text[i]) && letter(text[i + 1])) return true;
   return false;
 }
 
@@ -78,6 +79,8 @@ TEST_F(MenuLabels, EveryLabelIsTranslatedOrWrittenByCodeAndEveryKeyIsInEveryLang
   for (MoneyRewardButton* b : world().FindObjectsOfType<MoneyRewardButton>(true)) keys.push_back(b->singleRewardTextKey);
   for (DayliReward_ItemPanel* tile : world().FindObjectsOfType<DayliReward_ItemPanel>(true))
     for (Text* t : {tile->t_Day.get(), tile->t_Reward.get(), tile->t_Prize.get()}) byCode.insert(t);
+  for (DemoScene_LanguageOptions* picker : world().FindObjectsOfType<DemoScene_LanguageOptions>(true))
+    byCode.insert(picker->languageText.get());
   byCode.erase(nullptr);
   EXPECT_GE(byCode.size(), 2u + 7 * 3);
 
