@@ -32,10 +32,7 @@ void GamepadRumble::Follow(ID_Control_CS* hub) {
 
 void GamepadRumble::LateUpdate() {
   ID_Control_CS* hub = player_.get();
-  // A destroyed tank is let go at once: its respawned successor is another tank.
-  const bool tracking =
-      hub && hub->isPlayer && !wasDead_ && (damage_ || fire_) && !hub->gameObject().CompareTag(tags::Finish);
-  if (!tracking) {
+  if (!hub || !hub->isPlayer || (!damage_ && !fire_)) {
     player_.Reset();
     if (searchWait_-- > 0) return;
     searchWait_ = kSearchInterval;
@@ -58,6 +55,8 @@ void GamepadRumble::LateUpdate() {
     if (wasLoaded_ && !fire->isLoaded && !wasDead_) Request(kFire);
     wasLoaded_ = fire->isLoaded;
   }
+  // A destroyed tank, or one taken off the field, is let go: a respawn is another tank.
+  if (wasDead_ || hub->gameObject().CompareTag(tags::Finish)) player_.Reset();
 }
 
 void GamepadRumble::Request(const RumbleStrength& s) {
