@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -15,8 +16,8 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-// A replay names at most this many frames (a day at 600 frames a second).
-constexpr uint64_t kMaxFrames = uint64_t(600) * 86400;
+// A replay names at most this many frames (ten hours at 240 frames a second, 120 MB in memory).
+constexpr uint64_t kMaxFrames = uint64_t(240) * 36000;
 
 std::string Base64(std::string_view in) {
   std::string out;
@@ -156,8 +157,7 @@ uint64_t ReplayChecksum(std::string_view bytes) {
   return h;
 }
 
-std::string SerializeReplay(const Replay& replay) {
-  const ReplayHeader& h = replay.header;
+std::string SerializeReplayHeader(const ReplayHeader& h) {
   Json header = {{"type", "replay"},        {"format", h.format},
                  {"build", h.build},        {"scene", h.scene},
                  {"battle", h.battle},      {"battleStartFrame", h.battleStartFrame},
@@ -169,8 +169,12 @@ std::string SerializeReplay(const Replay& replay) {
   header["files"] = std::move(files);
   std::string out = header.dump(-1, ' ', false, Json::error_handler_t::replace);
   out += '\n';
+  return out;
+}
+
+void SerializeReplayFrames(const Replay& replay, size_t from, std::string& out) {
   // Frames without input and with the frame time of the frame before share one line.
-  for (size_t i = 0; i < replay.frames.size();) {
+  for (size_t i = from; i < replay.frames.size();) {
     const Replay::Frame& f = replay.frames[i];
     if (f.eventCount > 0) {
       Json line = {{"dt", f.dt}, {"input", Json::array()}};
@@ -186,9 +190,18 @@ std::string SerializeReplay(const Replay& replay) {
     out += '\n';
     i += n;
   }
-  const uint64_t check = ReplayChecksum(out);
-  out += Json{{"type", "end"}, {"frames", replay.frames.size()}, {"check", fmt::format("{:016x}", check)}}.dump();
-  out += '\n';
+}
+
+std::string ReplayEndRecord(std::string_view headerAndFrames, size_t frameCount) {
+  return Json{{"type", "end"}, {"frames", frameCount}, {"check", fmt::format("{:016x}", ReplayChecksum(headerAndFrames))}}
+             .dump() +
+         '\n';
+}
+
+std::string SerializeReplay(const Replay& replay) {
+  std::string out = SerializeReplayHeader(replay.header);
+  SerializeReplayFrames(replay, 0, out);
+  out += ReplayEndRecord(out, replay.frames.size());
   return out;
 }
 
@@ -239,7 +252,7 @@ Result<Replay> ParseReplay(std::string_view bytes, std::string_view file, std::s
                 file, replay.header.build, expectedBuild);
   try {
     if (Result<void> r = ReadHeader(header, replay.header); !r) return damaged(1, r.error());
-    replay.frames.reserve(size_t(frameTotal));
+    replay.frames.reserve(size_t(std::min<uint64_t>(frameTotal, 1u << 20)));
     while (nextLine(text)) {
       const Json j = Json::parse(text, nullptr, false);
       float dt = 0;

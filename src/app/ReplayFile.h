@@ -66,6 +66,12 @@ struct Replay {
 
 // The file's bytes.
 std::string SerializeReplay(const Replay& replay);
+// The parts of the file, for a writer that adds frames to text it keeps: the header line, the
+// frame lines of frames [from, end) (appended to out), and the end record for a header and
+// frame lines of that many frames.
+std::string SerializeReplayHeader(const ReplayHeader& header);
+void SerializeReplayFrames(const Replay& replay, size_t from, std::string& out);
+std::string ReplayEndRecord(std::string_view headerAndFrames, size_t frameCount);
 
 // Reads a replay. A file of another format or recorded by another build (build differs from
 // expectedBuild) is refused, as is a damaged one (a failed check, a line that is not what it

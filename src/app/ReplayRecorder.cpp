@@ -78,7 +78,12 @@ void ReplayRecorder::Write() {
     for (int n = 2; std::filesystem::exists(file_, ec); ++n)
       file_ = settings_.folder / fmt::format("{}-{}{}", stem, n, kExtension);
   }
-  if (Result<void> written = WriteFileAtomic(file_, SerializeReplay(replay_)); !written) {
+  SerializeReplayFrames(replay_, framesInText_, framesText_);
+  framesInText_ = replay_.frames.size();
+  std::string bytes = SerializeReplayHeader(replay_.header);
+  bytes += framesText_;
+  bytes += ReplayEndRecord(bytes, replay_.frames.size());
+  if (Result<void> written = WriteFileAtomic(file_, bytes); !written) {
     log::Warning("replay: {}", written.error());
     return;
   }

@@ -37,6 +37,9 @@ class ReplayRecorder {
   void Prune() const;
 
   Replay replay_;
+  // The frame lines written so far (frames before framesText_); each save adds only new frames.
+  std::string framesText_;
+  size_t framesInText_ = 0;
   ReplayRecorderSettings settings_;
   int sceneId_ = -1;
   bool inBattle_ = false;
