@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sys/wait.h>
 
@@ -152,6 +153,24 @@ TEST_F(RecordedBattle, AReplayOfAnotherBuildOrADamagedOneIsRefusedWithExitCodeTw
   const ProgramRun combined = RunProgram("--headless --seed 3 --replay " + replays_[0].string());
   EXPECT_EQ(combined.exitCode, 2) << combined.output;
   EXPECT_NE(combined.output.find("--replay cannot be combined with --seed"), std::string::npos) << combined.output;
+}
+
+TEST(WindowedReplay, AHeadlessRecordingPlaysToTheSameFramesInAWindow) {
+  if (!std::getenv("TB_WINDOWED_TESTS")) GTEST_SKIP() << "needs the display of the windowed test entry";
+  TempDir data;
+  const std::string dir = data.path().string();
+  const ProgramRun original = RunProgram("--headless --scene Battle_Plains --frames 120 --seed 9 --trace-every 10 --data-dir " +
+                                         dir + " --trace " + (data / "original.jsonl").string());
+  ASSERT_EQ(original.exitCode, 0) << original.output;
+  const auto replays = std::filesystem::directory_iterator(data / "replays");
+  ASSERT_NE(replays, std::filesystem::directory_iterator());
+  const ProgramRun windowed = RunProgram("--replay " + replays->path().string() + " --data-dir " + dir +
+                                         " --trace-every 10 --trace " + (data / "windowed.jsonl").string());
+  ASSERT_EQ(windowed.exitCode, 0) << windowed.output;
+  EXPECT_EQ(windowed.output.find("running headless"), std::string::npos) << "no window: " << windowed.output;
+  const std::vector<std::string> frames = Records(data / "original.jsonl", "frame");
+  ASSERT_EQ(frames.size(), 12u);
+  EXPECT_EQ(Records(data / "windowed.jsonl", "frame"), frames);
 }
 
 Replay SmallReplay() {
