@@ -247,6 +247,16 @@ int RunSessionFrames(const Options& given, SessionEnd& end) {
   log::Info("ended after {} frames, {:.2f} s of game time", Time::frameCount(), Time::timeAsDouble());
   if (playback) {
     log::Info("replay: {} of {} frames played", playback->framesPlayed(), playback->frameCount());
+    if (const std::optional<ReplayOutcome>& recorded = playback->outcome(); recorded && playback->finished()) {
+      const std::optional<ReplayOutcome> played = ReplayRecorder::CurrentOutcome();
+      auto text = [](const std::optional<ReplayOutcome>& r) {
+        return r ? fmt::format("losses {} : {}, {}, {} coins", r->friendLosses, r->enemyLosses,
+                               !r->finished ? "running" : r->won ? "won" : "lost", r->money)
+                 : std::string("no battle");
+      };
+      if (played == recorded) log::Info("replay: the battle ended as recorded ({})", text(played));
+      else log::Warning("replay: the battle went otherwise: recorded {}, played {}", text(recorded), text(played));
+    }
     end.returnToGame = given.returnToGame && !fixedFrames;
     end.width = o.width;
     end.height = o.height;

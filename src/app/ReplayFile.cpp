@@ -192,6 +192,14 @@ void SerializeReplayFrames(const Replay& replay, size_t from, std::string& out) 
   }
 }
 
+std::string SerializeReplayOutcome(const std::optional<ReplayOutcome>& o) {
+  if (!o) return {};
+  return Json{{"type", "outcome"},  {"friendLosses", o->friendLosses}, {"enemyLosses", o->enemyLosses},
+              {"finished", o->finished}, {"won", o->won},                 {"money", o->money}}
+             .dump() +
+         '\n';
+}
+
 std::string ReplayEndRecord(std::string_view headerAndFrames, size_t frameCount) {
   return Json{{"type", "end"}, {"frames", frameCount}, {"check", fmt::format("{:016x}", ReplayChecksum(headerAndFrames))}}
              .dump() +
@@ -201,6 +209,7 @@ std::string ReplayEndRecord(std::string_view headerAndFrames, size_t frameCount)
 std::string SerializeReplay(const Replay& replay) {
   std::string out = SerializeReplayHeader(replay.header);
   SerializeReplayFrames(replay, 0, out);
+  out += SerializeReplayOutcome(replay.outcome);
   out += ReplayEndRecord(out, replay.frames.size());
   return out;
 }
@@ -255,6 +264,16 @@ Result<Replay> ParseReplay(std::string_view bytes, std::string_view file, std::s
     replay.frames.reserve(size_t(std::min<uint64_t>(frameTotal, 1u << 20)));
     while (nextLine(text)) {
       const Json j = Json::parse(text, nullptr, false);
+      if (j.is_object() && j.value("type", "") == "outcome") {
+        if (pos < body.size()) return damaged(lineNo, "the outcome must be the last line before the end record");
+        auto integer = [&](const char* key) { return j.contains(key) && j[key].is_number_integer(); };
+        auto flag = [&](const char* key) { return j.contains(key) && j[key].is_boolean(); };
+        if (!integer("friendLosses") || !integer("enemyLosses") || !integer("money") || !flag("finished") || !flag("won"))
+          return damaged(lineNo, "an outcome has the losses and money as integers, finished and won as true or false");
+        replay.outcome = ReplayOutcome{j["friendLosses"].get<int>(), j["enemyLosses"].get<int>(), j["finished"].get<bool>(),
+                                       j["won"].get<bool>(), j["money"].get<int>()};
+        continue;
+      }
       float dt = 0;
       if (j.is_discarded() || !j.is_object() || !j.contains("dt") || !ReadDt(j["dt"], dt))
         return damaged(lineNo, "not a frame record with a frame time \"dt\" of 0..86400 seconds");

@@ -12,9 +12,13 @@
 //    "files":{"prefs.sqlite":BASE64,...}}
 //   {"dt":DT,"n":N}                               N frames of DT seconds without input
 //   {"dt":DT,"input":[[KIND,ID,DOWN,VALUE,X,Y],...]}  one frame with its input, in order
+//   {"type":"outcome","friendLosses":N,"enemyLosses":N,"finished":B,"won":B,"money":N}
+//                                                 the battle's state after the last frame (when
+//                                                 a battle was running then)
 //   {"type":"end","frames":N,"check":HEX}         FNV-1a 64 of every byte before this line
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -47,6 +51,16 @@ struct ReplayHeader {
   std::vector<ReplayFileEntry> files;
 };
 
+// Where the battle stood after the last frame: a replay that ends elsewhere went otherwise.
+struct ReplayOutcome {
+  int friendLosses = 0;
+  int enemyLosses = 0;
+  bool finished = false;
+  bool won = false;
+  int money = 0;
+  bool operator==(const ReplayOutcome&) const = default;
+};
+
 struct Replay {
   struct Frame {
     float dt = 0;
@@ -56,6 +70,7 @@ struct Replay {
   ReplayHeader header;
   std::vector<Frame> frames;
   std::vector<InputEvent> events;
+  std::optional<ReplayOutcome> outcome;
 
   void AddFrame(float dt, std::span<const InputEvent> input);
   std::span<const InputEvent> InputOf(size_t frame) const {
@@ -67,10 +82,11 @@ struct Replay {
 // The file's bytes.
 std::string SerializeReplay(const Replay& replay);
 // The parts of the file, for a writer that adds frames to text it keeps: the header line, the
-// frame lines of frames [from, end) (appended to out), and the end record for a header and
-// frame lines of that many frames.
+// frame lines of frames [from, end) (appended to out), the outcome line (empty without one) and
+// the end record for what comes before it, with that many frames.
 std::string SerializeReplayHeader(const ReplayHeader& header);
 void SerializeReplayFrames(const Replay& replay, size_t from, std::string& out);
+std::string SerializeReplayOutcome(const std::optional<ReplayOutcome>& outcome);
 std::string ReplayEndRecord(std::string_view headerAndFrames, size_t frameCount);
 
 // Reads a replay. A file of another format or recorded by another build (build differs from

@@ -28,6 +28,8 @@ class ReplayPlayback {
   size_t frameCount() const { return replay_.frames.size(); }
   size_t framesPlayed() const { return next_; }
   bool finished() const { return next_ >= replay_.frames.size(); }
+  // Where the recorded battle stood after its last frame, when one was running then.
+  const std::optional<ReplayOutcome>& outcome() const { return replay_.outcome; }
 
   // Hands the next frame's input to the input system and returns its frame time.
   float NextFrame(InputSystem& input);

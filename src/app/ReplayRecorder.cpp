@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "battle/Score_Manager_CS.h"
+#include "economy/MoneySystem.h"
 #include "platform/log/Log.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/storage/Files.h"
@@ -63,6 +64,15 @@ void ReplayRecorder::AfterFrame(float dt, std::span<const InputEvent> input) {
   }
 }
 
+std::optional<ReplayOutcome> ReplayRecorder::CurrentOutcome() {
+  const Score_Manager_CS* score = Score_Manager_CS::instance.get();
+  if (!score) return std::nullopt;
+  const MoneySystem* wallet = MoneySystem::Instance();
+  return ReplayOutcome{score->friendTotalKilled, score->enemyTotalKilled, score->isFinished,
+                       score->isFinished && score->enemyTotalKilled >= score->requiredKillCount,
+                       wallet ? wallet->CurrentMoney() : 0};
+}
+
 void ReplayRecorder::Finish() {
   if (inBattle_) Write();
 }
@@ -82,6 +92,7 @@ void ReplayRecorder::Write() {
   framesInText_ = replay_.frames.size();
   std::string bytes = SerializeReplayHeader(replay_.header);
   bytes += framesText_;
+  bytes += SerializeReplayOutcome(CurrentOutcome());
   bytes += ReplayEndRecord(bytes, replay_.frames.size());
   if (Result<void> written = WriteFileAtomic(file_, bytes); !written) {
     log::Warning("replay: {}", written.error());

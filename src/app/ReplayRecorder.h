@@ -29,6 +29,9 @@ class ReplayRecorder {
   // Writes the running battle's file now (the program ends, or plays a replay next).
   void Finish();
 
+  // Where the running battle stands now; nothing outside a battle.
+  static std::optional<ReplayOutcome> CurrentOutcome();
+
   // The last battle's file; empty until one was written.
   const std::filesystem::path& lastFile() const { return lastFile_; }
 

@@ -118,6 +118,8 @@ TEST_F(RecordedBattle, PlaysBackToTheSameFramesAndEventsAndLeavesTheSavesAlone) 
   EXPECT_EQ(Records(data() / "replay.jsonl", "event"), Records(data() / "original.jsonl", "event"));
   EXPECT_EQ(nlohmann::json::parse(frames.back()).at("money"), 777);
   EXPECT_EQ(nlohmann::json::parse(frames.back()).at("scene"), "Battle_Plains");
+  EXPECT_NE(replay.output.find("replay: the battle ended as recorded (losses "), std::string::npos) << replay.output;
+  EXPECT_NE(replay.output.find(", running, 777 coins)"), std::string::npos) << replay.output;
   EXPECT_EQ(StoredMoney(data()), 5);
   // A replay records no replay of itself.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(data() / "replays"), {}), 1);
@@ -193,6 +195,7 @@ Replay SmallReplay() {
       {InputEventKind::ScreenSize, 1920, false, 1080}, {InputEventKind::MousePresence, 0, true}, {InputEventKind::Quit}};
   r.AddFrame(0.0166667f, input);
   r.AddFrame(1.0f / 7, {});
+  r.outcome = ReplayOutcome{2, 10, true, true, 1234};
   return r;
 }
 
@@ -208,6 +211,7 @@ TEST(ReplayFile, EveryFrameTimeInputEventAndSavedFileComesBackExactly) {
   }
   EXPECT_EQ(back->header.seed, r.header.seed);
   EXPECT_EQ(back->header.battleStartFrame, 3);
+  EXPECT_EQ(back->outcome, r.outcome);
   ASSERT_EQ(back->header.files.size(), 2u);
   EXPECT_EQ(back->header.files[0].bytes, r.header.files[0].bytes);
   EXPECT_EQ(back->header.files[1].bytes, r.header.files[1].bytes);
