@@ -77,8 +77,10 @@ bool ReadEvent(const Json& j, InputEvent& out, std::string& why) {
   if (id < std::numeric_limits<int32_t>::min() || id > std::numeric_limits<int32_t>::max())
     return why = "an input event's id is out of range", false;
   if (!j[2].is_number_integer() || (j[2] != 0 && j[2] != 1)) return why = "an input event's down flag must be 0 or 1", false;
+  // Within float range: a larger number would not survive the conversion.
   for (size_t i = 3; i < 6; ++i)
-    if (!j[i].is_number() || !Finite(j[i].get<double>())) return why = "an input event's value and position must be numbers", false;
+    if (!j[i].is_number() || !Finite(j[i].get<double>()) || std::fabs(j[i].get<double>()) > 1e30)
+      return why = "an input event's value and position must be numbers of at most 1e30", false;
   out.id = int(id);
   out.down = j[2] == 1;
   out.value = j[3].get<float>();

@@ -224,7 +224,9 @@ TEST(ReplayFile, DamageAnywhereIsFoundAndNamed) {
     return body + fmt::format("{{\"type\":\"end\",\"frames\":4,\"check\":\"{:016x}\"}}\n", ReplayChecksum(body));
   };
   const std::string body = good.substr(0, good.rfind('\n', good.size() - 2) + 1);
-  std::string badKind = body, badFile = body, badCount = body;
+  std::string badKind = body, badFile = body, badCount = body, badValue = body;
+  const size_t value = badValue.find("-0.70710");
+  badValue.replace(value, badValue.find(',', value) - value, "-1e300");
   badKind.replace(badKind.find("pointer_up"), 10, "pointer_no");
   badFile.replace(badFile.find("\"skinData.txt\""), 14, "\"../escape.txt\"");
   badCount.replace(badCount.find("\"n\":2"), 5, "\"n\":9");
@@ -238,6 +240,7 @@ TEST(ReplayFile, DamageAnywhereIsFoundAndNamed) {
       {"an unknown input kind", resealed(badKind), "line 3: unknown input event kind"},
       {"a file name leaving the folder", resealed(badFile), "is not a plain file name"},
       {"more frames than counted", resealed(badCount), "line 2: \"n\" must be a count"},
+      {"a value beyond float", resealed(badValue), "line 3: an input event's value and position must be numbers"},
       {"not JSON", resealed("{\"type\":\"replay\"\n"), "line 1"},
   };
   for (const Case& c : cases) {
