@@ -25,7 +25,10 @@ constexpr std::string_view kGameFiles[] = {"prefs.sqlite", "prefs.sqlite-wal", "
 std::vector<ReplayFileEntry> ReplayDataFolder::Snapshot(const std::filesystem::path& folder) {
   std::vector<ReplayFileEntry> files;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+  // increment(ec), not ++: nothing here throws out of a frame.
+  for (auto it = std::filesystem::directory_iterator(folder, ec); !ec && it != std::filesystem::directory_iterator();
+       it.increment(ec)) {
+    const std::filesystem::directory_entry& entry = *it;
     std::error_code e;
     if (!entry.is_regular_file(e) || entry.is_symlink(e)) continue;
     const std::string name = entry.path().filename().string();

@@ -106,8 +106,11 @@ void ReplayRecorder::Write() {
 void ReplayRecorder::Prune() const {
   std::vector<std::filesystem::path> files;
   std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(settings_.folder, ec))
-    if (entry.path().extension() == kExtension && entry.is_regular_file(ec)) files.push_back(entry.path());
+  // increment(ec), not ++: a folder that changes under the loop must not throw out of the frame.
+  for (auto it = std::filesystem::directory_iterator(settings_.folder, ec);
+       !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+    if (it->path().extension() == kExtension && it->is_regular_file(ec)) files.push_back(it->path());
+  }
   if (int(files.size()) <= settings_.keep) return;
   // Oldest first: by time of the last write, then by name.
   auto when = [](const std::filesystem::path& p) {
