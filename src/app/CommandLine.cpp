@@ -31,6 +31,8 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv, bool& helpRe
   app.add_option("--height", o.height, "window or virtual screen height in pixels")->check(CLI::Range(120, 16384));
   app.add_option("--log-level", o.logLevel, "error, warning, info or debug")
       ->check(CLI::IsMember({"error", "warning", "info", "debug"}));
+  app.add_option("--replay", o.replay, "play the replay FILE (a battle recorded in replays/ of the data folder)");
+  app.add_flag("--return-to-game", o.returnToGame, "after the replay, start the game")->group("");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {
@@ -38,6 +40,13 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv, bool& helpRe
     return Failure{app.help()};
   } catch (const CLI::ParseError& e) {
     return Fail("{}\nRun with --help to see the options.", e.what());
+  }
+  if (!o.replay.empty()) {
+    // The replay fixes how the session starts and how long it runs.
+    for (const char* fixed : {"--script", "--scene", "--seed", "--date", "--system-language", "--seconds", "--frames",
+                              "--frame-dt", "--demo", "--width", "--height"}) {
+      if (app.count(fixed) > 0) return Fail("--replay cannot be combined with {}: the replay fixes it", fixed);
+    }
   }
   if (*secondsOpt) o.seconds = seconds;
   if (*framesOpt) o.frames = frames;

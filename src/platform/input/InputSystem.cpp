@@ -15,15 +15,7 @@
 
 namespace tb {
 
-enum class EventKind { PointerDown, PointerMove, PointerUp, Key, MouseButton, MouseMove, GamepadButton, GamepadAxis };
-
-struct InputSystem::Event {
-  EventKind kind;
-  int id = 0;  // finger, key code, button or axis
-  bool down = false;
-  float value = 0;
-  Vector2 position{0, 0};
-};
+using EventKind = InputEventKind;
 
 struct InputSystem::ActiveMove {
   int finger;
@@ -46,6 +38,7 @@ struct InputSystem::Sdl {
   std::vector<Finger> fingers;
   bool cursorVisible = true;
   CursorLockMode cursorLock = CursorLockMode::None;
+  bool rumbleWarned = false;
 
   int FingerId(SDL_TouchID t, SDL_FingerID f, bool create) {
     for (const Finger& x : fingers)
@@ -90,6 +83,8 @@ InputSystem::InputSystem(const InputSystemSettings& settings) : settings_(settin
   S().Reset();
   queue_.reserve(64);
   applying_.reserve(64);
+  captured_.reserve(64);
+  played_.reserve(64);
   if (settings_.window) Screen::SetSize(settings_.window->width(), settings_.window->height());
   if (settings_.readWindowEvents) {
     // Touches stay touches and the mouse stays the mouse: no synthesized copies of either.
@@ -178,6 +173,8 @@ void InputSystem::QueueGamepadAxis(int axis, float value) { queue_.push_back({Ev
 
 void InputSystem::OnInput() {
   BeginFrame();
+  // In playback the player's own input is ignored: only closing the window gets through.
+  const bool live = !playback_;
   if (settings_.readWindowEvents && sdl_->eventsReady) {
     SDL_Event ev;
     const float w = float(Screen::width()), h = float(Screen::height());
@@ -192,35 +189,35 @@ void InputSystem::OnInput() {
     auto mousePixel = [&](int x, int y) { return Vector2(float(x) * sx, h - float(y) * sy); };
     while (SDL_PollEvent(&ev)) {
       switch (ev.type) {
-        case SDL_QUIT: World::Current().Quit(); break;
+        case SDL_QUIT: Enter({EventKind::Quit}); break;
         case SDL_WINDOWEVENT:
           if (settings_.window && ev.window.windowID != settings_.window->id()) break;
           if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || ev.window.event == SDL_WINDOWEVENT_RESIZED) {
             if (settings_.window) {
               settings_.window->NotifyResized();
-              Screen::SetSize(settings_.window->width(), settings_.window->height());
+              if (live) Enter({EventKind::ScreenSize, settings_.window->width(), false, float(settings_.window->height())});
             }
           } else if (ev.window.event == SDL_WINDOWEVENT_CLOSE) {
-            World::Current().Quit();
+            Enter({EventKind::Quit});
           } else if (ev.window.event == SDL_WINDOWEVENT_LEAVE) {
-            S().mousePresent = false;
+            if (live) Enter({EventKind::MousePresence, 0, false});
           } else if (ev.window.event == SDL_WINDOWEVENT_ENTER) {
-            S().mousePresent = true;
+            if (live) Enter({EventKind::MousePresence, 0, true});
           } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
             // Keys released while another window has the focus would stay held for ever.
-            ReleaseEverything();
+            if (live) Enter({EventKind::ReleaseAll});
           }
           break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
-          if (!ev.key.repeat) QueueKey(int(ev.key.keysym.sym), ev.type == SDL_KEYDOWN);
+          if (live && !ev.key.repeat) QueueKey(int(ev.key.keysym.sym), ev.type == SDL_KEYDOWN);
           break;
         case SDL_MOUSEMOTION:
-          if (ev.motion.which != SDL_TOUCH_MOUSEID) QueueMouseMove(mousePixel(ev.motion.x, ev.motion.y));
+          if (live && ev.motion.which != SDL_TOUCH_MOUSEID) QueueMouseMove(mousePixel(ev.motion.x, ev.motion.y));
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-          if (ev.button.which == SDL_TOUCH_MOUSEID) break;
+          if (!live || ev.button.which == SDL_TOUCH_MOUSEID) break;
           const int button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1
                              : ev.button.button == SDL_BUTTON_MIDDLE                                        ? 2
                                                                                                             : -1;
@@ -230,6 +227,7 @@ void InputSystem::OnInput() {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
+          if (!live) break;
           const Vector2 p(ev.tfinger.x * w, (1.0f - ev.tfinger.y) * h);
           const int id = sdl_->FingerId(ev.tfinger.touchId, ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
           if (id < 0) break;
@@ -255,17 +253,17 @@ void InputSystem::OnInput() {
             if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(*it)) == ev.cdevice.which) {
               SDL_GameControllerClose(*it);
               sdl_->controllers.erase(it);
-              ReleaseEverything();
+              if (live) Enter({EventKind::ReleaseAll});
               break;
             }
           }
           break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP:
-          QueueGamepadButton(ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN);
+          if (live) QueueGamepadButton(ev.cbutton.button, ev.type == SDL_CONTROLLERBUTTONDOWN);
           break;
         case SDL_CONTROLLERAXISMOTION:
-          QueueGamepadAxis(ev.caxis.axis, float(ev.caxis.value) / 32767.0f);
+          if (live) QueueGamepadAxis(ev.caxis.axis, float(ev.caxis.value) / 32767.0f);
           break;
         default: break;
       }
@@ -281,16 +279,60 @@ void InputSystem::OnInput() {
       sdl_->cursorLock = cursor.lock;
     }
   }
+  if (playback_) {
+    queue_.clear();
+    applying_.swap(played_);
+    for (const Event& e : applying_) Enter(e);
+    applying_.clear();
+    Publish();
+    return;
+  }
   // Queued input first (it happened before this frame), then the script's actions that are due.
   applying_.swap(queue_);
-  for (const Event& e : applying_) Apply(e);
+  for (const Event& e : applying_) Enter(e);
   applying_.clear();
   PlayScript();
   AdvanceMoves();
   Publish();
 }
 
+void InputSystem::SetPlayback(bool playback) {
+  playback_ = playback;
+  played_.clear();
+  queue_.clear();
+}
+
+void InputSystem::Play(std::span<const InputEvent> events) { played_.insert(played_.end(), events.begin(), events.end()); }
+
+void InputSystem::Enter(const Event& e) {
+  captured_.push_back(e);
+  switch (e.kind) {
+    case EventKind::ReleaseAll: ReleaseEverything(); break;
+    case EventKind::ScreenSize: Screen::SetSize(e.id, int(e.value)); break;
+    case EventKind::MousePresence: S().mousePresent = e.down; break;
+    case EventKind::Quit: World::Current().Quit(); break;
+    default: Apply(e); break;
+  }
+}
+
+void InputSystem::Rumble(float low, float high, int milliseconds) {
+  low = std::clamp(std::isfinite(low) ? low : 0.0f, 0.0f, 1.0f);
+  high = std::clamp(std::isfinite(high) ? high : 0.0f, 0.0f, 1.0f);
+  milliseconds = std::clamp(milliseconds, 0, 10000);
+  lastRumble_ = RumbleRequest{low, high, milliseconds, Time::frameCount()};
+  ++rumbleCount_;
+  for (SDL_GameController* c : sdl_->controllers) {
+    if (SDL_GameControllerRumble(c, Uint16(low * 65535.0f), Uint16(high * 65535.0f), Uint32(milliseconds)) != 0 &&
+        !sdl_->rumbleWarned) {
+      log::Info("input: gamepad \"{}\" cannot rumble: {}", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?",
+                SDL_GetError());
+      sdl_->rumbleWarned = true;
+    }
+  }
+}
+
 void InputSystem::BeginFrame() {
+  captured_.clear();
   detail::InputState& s = S();
   std::erase_if(s.slots, [](const detail::TouchSlot& t) {
     return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled;
@@ -353,6 +395,7 @@ void InputSystem::Apply(const Event& e) {
       if (dir != 0) SourceChanged(BindingSource::GamepadAxis, e.id, dir, true);
       break;
     }
+    default: break;  // the kinds Enter handles itself
   }
 }
 
@@ -466,12 +509,12 @@ void InputSystem::RunAction(const ScriptAction& a) {
   };
   switch (a.verb) {
     case ScriptVerb::Down:
-      if (auto p = where(a.point, a.widget)) PointerDown(a.finger, *p);
+      if (auto p = where(a.point, a.widget)) Enter({EventKind::PointerDown, a.finger, true, 0, *p});
       break;
     case ScriptVerb::Tap:
       if (auto p = where(a.point, a.widget)) {
-        PointerDown(a.finger, *p);
-        PointerUp(a.finger);
+        Enter({EventKind::PointerDown, a.finger, true, 0, *p});
+        Enter({EventKind::PointerUp, a.finger});
       }
       break;
     case ScriptVerb::Move:
@@ -484,15 +527,15 @@ void InputSystem::RunAction(const ScriptAction& a) {
     case ScriptVerb::Up:
       if (!FindSlot(a.finger)) log::Warning("{}: action {}: finger {} is not down", file, a.index, a.finger);
       std::erase_if(moves_, [&](const ActiveMove& m) { return m.finger == a.finger; });
-      PointerUp(a.finger);
+      Enter({EventKind::PointerUp, a.finger});
       break;
-    case ScriptVerb::KeyDown: KeyChanged(a.keyCode, true); break;
-    case ScriptVerb::KeyUp: KeyChanged(a.keyCode, false); break;
+    case ScriptVerb::KeyDown: Enter({EventKind::Key, a.keyCode, true}); break;
+    case ScriptVerb::KeyUp: Enter({EventKind::Key, a.keyCode, false}); break;
     case ScriptVerb::Screenshot:
       if (screenshot_) screenshot_(a.text);
       else log::Error("{}: action {}: this run cannot take screenshots ({} not written)", file, a.index, a.text);
       break;
-    case ScriptVerb::Quit: World::Current().Quit(); break;
+    case ScriptVerb::Quit: Enter({EventKind::Quit}); break;
   }
 }
 
@@ -501,7 +544,8 @@ void InputSystem::AdvanceMoves() {
   for (ActiveMove& m : moves_) {
     const double f = m.over <= 0 ? 1.0 : std::clamp((now - m.start) / m.over, 0.0, 1.0);
     const Vector2 target = m.total * float(f);
-    if (detail::TouchSlot* slot = FindSlot(m.finger)) PointerMove(m.finger, slot->touch.position + (target - m.applied));
+    if (detail::TouchSlot* slot = FindSlot(m.finger))
+      Enter({EventKind::PointerMove, m.finger, false, 0, slot->touch.position + (target - m.applied)});
     m.applied = target;
   }
   std::erase_if(moves_, [&](const ActiveMove& m) { return m.over <= 0 || now - m.start >= m.over - 1e-9; });

@@ -9,11 +9,13 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/input/InputBindings.h"
+#include "platform/input/InputEvent.h"
 #include "platform/input/InputScript.h"
 #include "platform/json/Result.h"
 #include "platform/math/Types.h"
@@ -73,12 +75,43 @@ class InputSystem final : public WorldSystem {
   // value -1..1 (triggers 0..1).
   void QueueGamepadAxis(int axis, float value);
 
+  // What entered this frame's input phase, in the order it was applied: window events, queued
+  // events, the script's actions (with widgets resolved to positions). Valid until the next input
+  // phase. Applied again by Play, it gives a frame the same input state.
+  std::span<const InputEvent> frameInput() const { return captured_; }
+
+  // Playback of recorded input: while on, the input phase applies only what Play gave it and
+  // ignores the window's input, the queue and the script. Closing the window still quits and a
+  // resize still reaches the window, but the screen keeps the size the recording gives it.
+  void SetPlayback(bool playback);
+  bool playback() const { return playback_; }
+  // The input of the next frame (in playback), in order.
+  void Play(std::span<const InputEvent> events);
+
+  // Gamepad rumble: the low-frequency (heavy, left) and high-frequency (light, right) motors at
+  // strengths 0..1 for milliseconds (at most 10 s), on every open controller; a new request
+  // replaces a running one. Nothing rumbles without a controller or in headless runs, but the
+  // request is still kept as lastRumble().
+  void Rumble(float low, float high, int milliseconds);
+  struct RumbleRequest {
+    float low = 0;
+    float high = 0;
+    int milliseconds = 0;
+    long long frame = 0;  // Time::frameCount() of the request
+    bool operator==(const RumbleRequest&) const = default;
+  };
+  const std::optional<RumbleRequest>& lastRumble() const { return lastRumble_; }
+  // Requests since the system was made.
+  int rumbleCount() const { return rumbleCount_; }
+
  private:
-  struct Event;
+  using Event = InputEvent;
   struct ActiveMove;
   struct Sdl;
 
   void BeginFrame();
+  // Records e in this frame's input, then applies it.
+  void Enter(const Event& e);
   void Apply(const Event& e);
   void PlayScript();
   void RunAction(const ScriptAction& a);
@@ -107,6 +140,11 @@ class InputSystem final : public WorldSystem {
 
   std::vector<Event> queue_;
   std::vector<Event> applying_;
+  std::vector<Event> captured_;
+  std::vector<Event> played_;
+  bool playback_ = false;
+  std::optional<RumbleRequest> lastRumble_;
+  int rumbleCount_ = 0;
   std::optional<InputScript> script_;
   size_t nextAction_ = 0;
   std::vector<ActiveMove> moves_;
