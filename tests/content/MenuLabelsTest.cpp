@@ -19,6 +19,7 @@
 #include "localization/Language.h"
 #include "localization/LocalizedText.h"
 #include "platform/ui/Text.h"
+#include "replay/RumbleToggle.h"
 
 namespace tb::test {
 namespace {
@@ -81,6 +82,7 @@ TEST_F(MenuLabels, EveryLabelIsTranslatedOrWrittenByCodeAndEveryKeyIsInEveryLang
     for (Text* t : {tile->t_Day.get(), tile->t_Reward.get(), tile->t_Prize.get()}) byCode.insert(t);
   for (DemoScene_LanguageOptions* picker : world().FindObjectsOfType<DemoScene_LanguageOptions>(true))
     byCode.insert(picker->languageText.get());
+  for (RumbleToggle* toggle : world().FindObjectsOfType<RumbleToggle>(true)) byCode.insert(toggle->stateText.get());
   byCode.erase(nullptr);
   EXPECT_GE(byCode.size(), 2u + 7 * 3);
 
