@@ -170,6 +170,27 @@ void RenderSystem::OnEndOfFrame() {
     Guarded("a 2D draw pass", "the render system", [&] { pass(renderer_->canvas()); });
   }
   renderer_->EndFrame();
+  if (log::MaxLevel() >= log::Level::Debug) LogStats();
+}
+
+void RenderSystem::LogStats() {
+  constexpr double kStatsSeconds = 5;
+  const FrameStats& f = renderer_->lastFrameStats();
+  StatsWindow& w = statsWindow_;
+  ++w.frames;
+  w.drawCalls += f.drawCalls;
+  w.maxDrawCalls = std::max(w.maxDrawCalls, f.drawCalls);
+  w.shadowDrawCalls += f.shadowDrawCalls;
+  w.canvasDrawCalls += f.canvasDrawCalls;
+  w.triangles += f.triangles;
+  w.seconds += Time::unscaledDeltaTime();
+  if (w.seconds < kStatsSeconds) return;
+  const double n = w.frames;
+  log::Debug("Render: {} frames at {:.1f} fps; draw calls {:.0f} mean, {} most ({:.0f} shadow, {:.0f} 2D); "
+             "{:.0f} triangles; render scale {:.0f} %",
+             w.frames, w.seconds > 0 ? n / w.seconds : 0.0, w.drawCalls / n, w.maxDrawCalls,
+             w.shadowDrawCalls / n, w.canvasDrawCalls / n, w.triangles / n, renderer_->renderScale() * 100);
+  w = StatsWindow{};
 }
 
 }  // namespace tb
