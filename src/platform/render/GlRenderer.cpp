@@ -758,9 +758,8 @@ void GlRenderer::Impl::DrawShadowPass(const RenderQueue& q) {
     GlMesh* gm = Upload(*b.mesh);
     glBindVertexArray(gm->vao);
     BindInstances(b.firstInstance);
-    const SubMesh& s = b.mesh->subMeshes()[b.subMesh];
-    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(s.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(size_t(s.indexStart) * 4), GLsizei(b.instanceCount));
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(size_t(b.indexStart) * 4), GLsizei(b.instanceCount));
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glBindFramebuffer(GL_FRAMEBUFFER, target());
@@ -803,9 +802,8 @@ void GlRenderer::Impl::DrawBatches(const std::vector<RenderBatch>& batches, bool
     glUniform1f(p->u.smoothness, m.smoothness());
     glBindVertexArray(gm->vao);
     BindInstances(b.firstInstance);
-    const SubMesh& s = b.mesh->subMeshes()[b.subMesh];
-    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(s.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(size_t(s.indexStart) * 4), GLsizei(b.instanceCount));
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(size_t(b.indexStart) * 4), GLsizei(b.instanceCount));
   }
 }
 

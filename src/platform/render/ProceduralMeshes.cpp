@@ -244,7 +244,18 @@ MeshPtr MakeWheel(const WheelMeshSettings& s, std::string name) {
     }
   }
   b.TransformSince(0, AxisFromY(s.axis));
-  return b.Build(std::move(name));
+  MeshPtr mesh = b.Build(name);
+  constexpr int kLowSegments = 8;
+  if (mesh && s.lowDetailRadiusPixels > 0 && (seg > kLowSegments || s.bolts > 0 || s.hubHeight > 0 || s.bevel)) {
+    WheelMeshSettings low = s;
+    low.segments = kLowSegments;
+    low.bolts = 0;
+    low.hubHeight = 0;
+    low.bevel = false;
+    low.lowDetailRadiusPixels = 0;
+    mesh->SetLowDetail(MakeWheel(low, name + " (low detail)"), s.lowDetailRadiusPixels);
+  }
+  return mesh;
 }
 
 MeshPtr MakeTrackStrip(const TrackStripSettings& s, std::string name) {

@@ -53,6 +53,9 @@ struct WheelMeshSettings {
   int bolts = 0;            // bolt heads around the hub on each side (each costs 24 triangles)
   int segments = 12;        // around the axle [Limit: >= 6]
   Axis axis = Axis::Y;      // the axle
+  // Below this projected radius (pixels) a plain 8-segment stand-in without bolts, hub or bevel
+  // is drawn instead (and in the shadow map); 0 = none. Only made when it saves triangles.
+  float lowDetailRadiusPixels = 14;
 };
 // The defaults cost 144 triangles: a tank's dozen road wheels stay cheap for software
 // rasterizers. Raise segments, bevel, hub and bolts for close-up models.

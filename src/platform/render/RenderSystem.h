@@ -93,7 +93,8 @@ class RenderSystem final : public WorldSystem {
   struct StatsWindow {
     int frames = 0, maxDrawCalls = 0;
     long drawCalls = 0, shadowDrawCalls = 0, canvasDrawCalls = 0, triangles = 0;
-    double seconds = 0;
+    double seconds = 0, renderThreadSeconds = 0;
+    double processStart = -1;  // process CPU time at the window's first frame
   } statsWindow_;
   void LogStats();
 };

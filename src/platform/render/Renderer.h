@@ -59,6 +59,10 @@ struct Environment {
   bool softShadows = false;      // 4 filtered taps per pixel instead of 1 (costly on llvmpipe)
   float shadowStrength = 0.85f;  // 0 = no darkening, 1 = no direct light in shadow
   float shadowDistance = 60;     // metres from the camera
+  // Casters smaller than this along every axis (metres) are left out of the shadow map: their
+  // shadows are a few texels wide and mostly fall inside larger ones (wheels under a hull).
+  // 0 = every caster.
+  float minShadowCasterSize = 0.9f;
   Color ambientSky{0.52f, 0.60f, 0.72f};
   Color ambientGround{0.36f, 0.33f, 0.28f};
   float ambientIntensity = 0.6f;
