@@ -845,6 +845,7 @@ void GlRenderer::Impl::DrawCanvas(Canvas2D& c, int width, int height) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const Matrix4 screen = glm::orthoLH_NO(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
   int matrix = -2;
+  bool additive = false;
   glActiveTexture(GL_TEXTURE0);
   for (const CanvasBatch& b : c.batches()) {
     if (b.indexCount == 0) continue;
@@ -863,6 +864,12 @@ void GlRenderer::Impl::DrawCanvas(Canvas2D& c, int width, int height) {
       glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     } else {
       glDisable(GL_SCISSOR_TEST);
+    }
+    const bool add = b.texture && b.texture->additive();
+    if (add != additive) {
+      additive = add;
+      if (add) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
     glBindTexture(GL_TEXTURE_2D, Bind(b.texture, white));
     glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,

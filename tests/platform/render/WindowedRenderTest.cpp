@@ -416,6 +416,27 @@ TEST_F(WindowedRender, InstancedBatchDrawsTheSamePixelsAsSeparateDraws) {
   EXPECT_GT(blue[2], blue[0] + 30);
 }
 
+TEST_F(WindowedRender, GlowSpritesAddLightWherePuffsCover) {
+  // Over the red box: a blue glow adds blue and keeps the red; a blue puff covers the red.
+  const Vector3 box = Screen({0, 1, -1});
+  const TexturePtr glow = MakeGlowTexture(), puff = MakePuffTexture();
+  ASSERT_TRUE(glow->additive());
+  ASSERT_FALSE(puff->additive());
+  const Picture p = Draw(false, [&](Canvas2D& c) {
+    c.DrawRect({box.x - 12, box.y - 5, 10, 10}, {0.2f, 0.3f, 1, 1}, glow.get());
+    c.DrawRect({box.x + 2, box.y - 5, 10, 10}, {0.2f, 0.3f, 1, 1}, puff.get());
+  });
+  const Picture plain = Draw(false);
+  const uint8_t* under = plain.At(box.x - 7, box.y);
+  const uint8_t* lit = p.At(box.x - 7, box.y);
+  const uint8_t* covered = p.At(box.x + 7, box.y);
+  ASSERT_GT(under[0], 2 * under[2]);  // red box
+  EXPECT_GE(lit[0], under[0]);
+  EXPECT_GT(lit[2], under[2] + 80);
+  EXPECT_LT(covered[0], under[0] * 0.8);
+  EXPECT_GT(covered[2], under[2] + 80);
+}
+
 TEST_F(WindowedRender, ResizeAndFullscreen) {
   int told = 0, toldW = 0;
   window_->AddResizeListener([&](int w, int) { ++told, toldW = w; });
