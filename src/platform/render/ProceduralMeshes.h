@@ -89,9 +89,9 @@ struct TerrainMeshSettings {
   Color dirt{0.45f, 0.37f, 0.26f};
   Color rock{0.46f, 0.45f, 0.43f};
   uint32_t seed = 7;
-  // Below this projected radius (pixels; a far chunk) a stand-in on every second sample, with a
+  // Below this projected radius (pixels; a 50 m chunk beyond about 90 m) a stand-in on every second sample, with a
   // skirt hiding the seams, is drawn instead; 0 = none. Only for regions of 8 x 8 cells or more.
-  float lowDetailRadiusPixels = 200;
+  float lowDetailRadiusPixels = 320;
 };
 // Returns null (and logs) for an invalid height map or region.
 MeshPtr MakeTerrain(const HeightMap& heights, const TerrainMeshSettings& settings = {},
