@@ -1039,6 +1039,8 @@ void GlRenderer::EndFrame() {
   stats_.drawCalls += static_cast<int>(canvas_.batches().size());
   stats_.triangles += static_cast<long>(canvas_.triangleCount());
   m.CheckErrors("the 2D pass");
+  // Drawn: a screenshot's read-back must not draw (and count) the canvas a second time.
+  canvas_.Begin(width(), height());
   // The picture a player sees: the user interface included.
   if (!screenshotPath_.empty()) {
     std::string error;

@@ -15,6 +15,9 @@
 #include "platform/render/ProceduralTextures.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+// The test reads its screenshots back; the library only writes them.
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -233,14 +236,25 @@ TEST_F(WindowedRender, CanvasTextAndScreenshot) {
   std::filesystem::remove(path);
   renderer_->BeginFrame();
   renderer_->RenderView(camera_, items_, env_);
+  // A half-covering white veil over the sky: drawn once it lands halfway between sky and white.
+  renderer_->canvas().DrawRect({kW - 44.0f, kH - 24.0f, 40, 20}, {1, 1, 1, 0.5f});
   renderer_->RequestScreenshot(path.string());
   renderer_->EndFrame();
+  EXPECT_EQ(renderer_->lastFrameStats().canvasDrawCalls, 1);
   std::ifstream in(path, std::ios::binary);
   ASSERT_TRUE(in) << "no screenshot at " << path;
   char sig[8] = {};
   in.read(sig, 8);
   EXPECT_EQ(std::string(sig, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   EXPECT_GT(std::filesystem::file_size(path), 2000u);
+  in.close();
+  int w = 0, h = 0, channels = 0;
+  uint8_t* shot = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
+  ASSERT_NE(shot, nullptr);
+  const int sky = p.At(kW - 24.0f, kH - 14.0f)[2];
+  const int veiled = shot[(13 * w + (kW - 24)) * 4 + 2];  // image rows run from the top
+  stbi_image_free(shot);
+  EXPECT_NEAR(veiled, (255 + sky) / 2, 4);
   std::filesystem::remove(path);
 }
 
