@@ -81,8 +81,8 @@ void RenderQueue::Build(const CameraView& camera, std::span<const DrawItem> item
   shadowSetup_ = FitShadow(camera, env, aspect, shadowMapSize);
   const Frustum frustum = Frustum::FromMatrix(viewProjection_);
   const Frustum lightFrustum = Frustum::FromMatrix(shadowSetup_.lightViewProjection);
-  // Pixels per unit of size / distance across the viewport's height (low-detail switch).
-  const float pixelsPerRadian = camera.projection[1][1] * pixelViewport_.height * 0.5f;
+  // Pixels covered by one metre seen from one metre away (the low-detail switch).
+  const float pixelsAtUnitDistance = camera.projection[1][1] * pixelViewport_.height * 0.5f;
   const float minCasterSize = env.minShadowCasterSize;
 
   for (const DrawItem& item : items) {
@@ -103,7 +103,7 @@ void RenderQueue::Build(const CameraView& camera, std::span<const DrawItem> item
     if (low && low->subMeshes().size() != subs.size()) low = nullptr;
     if (inView) {
       const Mesh* mesh = item.mesh;
-      if (low && glm::length(item.worldBounds.extents()) * pixelsPerRadian < item.mesh->lowDetailRadiusPixels() * distance)
+      if (low && glm::length(item.worldBounds.extents()) * pixelsAtUnitDistance < item.mesh->lowDetailRadiusPixels() * distance)
         mesh = low;
       AddRanges(item, *mesh, n, distance, false);
     }

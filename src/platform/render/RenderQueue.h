@@ -3,9 +3,9 @@
 // same: frustum and layer culling, grouping of equal mesh + material draws into instanced
 // batches, front-to-back order of opaque batches, back-to-front order of transparent ones, and
 // the shadow casters with the light's view fitted around the camera. Neighbouring sub-meshes
-// with the same material are drawn as one index range (in the shadow map, all that cast); a mesh
-// with a low-detail stand-in is drawn with it while it covers few pixels, and in the shadow map. Built once per RenderView;
-// reuses its memory from frame to frame.
+// with the same material are drawn as one index range (in the shadow map, all that cast); a
+// mesh with a low-detail stand-in is drawn with it while it covers few pixels, and in the
+// shadow map. Built once per RenderView; reuses its memory from frame to frame.
 #include "platform/render/Renderer.h"
 
 #include <vector>
