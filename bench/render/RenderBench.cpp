@@ -148,7 +148,8 @@ void BM_SixteenTanksHeadless(benchmark::State& state) {
 }
 BENCHMARK(BM_SixteenTanksHeadless)->Unit(benchmark::kMicrosecond);
 
-// The whole GL frame at 1280 x 720 (needs a display, e.g. under xvfb-run). One window for all
+// The whole GL frame at 1280 x 720 (needs a display, e.g. under xvfb-run), the 3D view drawn at
+// scale percent of the window. One window for all
 // runs; a few frames first so the driver has compiled its shader variants.
 void BM_SixteenTanksWindowed(benchmark::State& state) {
   static std::unique_ptr<Window> window;
@@ -171,6 +172,7 @@ void BM_SixteenTanksWindowed(benchmark::State& state) {
   GlRenderer& r = *renderer;
   static TankScene scene;
   scene.env.shadows = state.range(0) != 0;
+  r.SetRenderScale(state.range(2) / 100.0f);
   int frame = 0;
   auto draw = [&] {
     ++frame;
@@ -190,8 +192,9 @@ void BM_SixteenTanksWindowed(benchmark::State& state) {
   ReportFrame(state, r.lastFrameStats());
 }
 BENCHMARK(BM_SixteenTanksWindowed)
-    ->ArgsProduct({{0, 1}, {0, 1}})
-    ->ArgNames({"shadows", "bend_tracks"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {100}})
+    ->Args({1, 0, 50})
+    ->ArgNames({"shadows", "bend_tracks", "scale"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 // Rewriting the 32 track meshes' vertices (the per-frame deformation), CPU side.

@@ -1,7 +1,8 @@
 #pragma once
 // Part of the wreck effect: when it starts it darkens every mesh of the tank it was created in
 // (all renderers below the tank root, the thrown-off turret included), once, by giving each
-// renderer its own material copies with their colours scaled by `darkness`.
+// renderer darkened copies of its materials (colours scaled by `darkness`). The copies are shared
+// by every renderer and wreck showing the same material, so a wreck's parts still draw together.
 #include "platform/object/Component.h"
 
 namespace tb {

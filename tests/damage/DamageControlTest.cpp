@@ -152,6 +152,10 @@ TEST_F(DamageControlTest, DestructionLeavesTheWreckEffectAndRemovesTextAndDamage
   t.damage->destroyedPrefab = Template("Wreck_Effect");
   GameObject* paint = Make("Paint", t.hull);
   paint->AddComponent<MeshRenderer>()->SetMaterialNames({"Default"});
+  GameObject* wheel = Make("Wheel", t.hull);
+  wheel->AddComponent<MeshRenderer>()->SetMaterialNames({"Default"});
+  MeshRenderer* bystander = Make("Bystander")->AddComponent<MeshRenderer>();
+  bystander->SetMaterialNames({"Default"});
   Step();
   ASSERT_EQ(canvas->transform().childCount(), 1);
   Damage_Display_CS* display = t.damage->displayScript.get();
@@ -166,8 +170,12 @@ TEST_F(DamageControlTest, DestructionLeavesTheWreckEffectAndRemovesTextAndDamage
   EXPECT_EQ(CountBelow(t.hull->transform(), "Damage_Smoke"), 0);
   EXPECT_EQ(CountBelow(t.hull->transform(), "Wreck_Effect"), 1);
   Step();  // the wreck effect has started: the tank's surfaces are darkened
-  const Color c = paint->GetComponent<MeshRenderer>()->sharedMaterials()[0]->color();
-  EXPECT_NEAR(c.r, 0.22f, 1e-3f);
+  const MaterialPtr& burnt = paint->GetComponent<MeshRenderer>()->sharedMaterials()[0];
+  EXPECT_NEAR(burnt->color().r, 0.22f, 1e-3f);
+  // One darkened copy for the parts sharing a material (they still draw together); the same
+  // material elsewhere keeps its colour.
+  EXPECT_EQ(wheel->GetComponent<MeshRenderer>()->sharedMaterials()[0], burnt);
+  EXPECT_NEAR(bystander->sharedMaterials()[0]->color().r, 1.0f, 1e-6f);
 }
 
 TEST_F(DamageControlTest, ATankRemovedWithoutBeingDestroyedTakesItsTextAlong) {

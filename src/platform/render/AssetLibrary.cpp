@@ -92,6 +92,8 @@ void AssetLibrary::AddBuiltins() {
   AddTextureGenerator("Checker", [] { return MakeCheckerTexture(Color::White(), {0.6f, 0.6f, 0.6f, 1}); });
   AddTextureGenerator("Circle", [] { return MakeCircleTexture(); });
   AddTextureGenerator("Ring", [] { return MakeRingTexture(); });
+  AddTextureGenerator("Puff", [] { return MakePuffTexture(); });
+  AddTextureGenerator("Glow", [] { return MakeGlowTexture(); });
   AddTextureGenerator("RoundedRect", [] { return MakeRoundedRectTexture(); });
   AddMaterialGenerator("Default", [] { return std::make_shared<Material>("Default"); });
 }

@@ -326,6 +326,16 @@ struct GlRenderer::Impl {
   size_t canvasVboCapacity = 0, canvasEboCapacity = 0;
   GLuint white = 0, grey = 0;
   float maxAnisotropy = 1;
+  // The reduced-resolution 3D target (render scale below 1).
+  GLuint sceneFbo = 0, sceneColor = 0, sceneDepth = 0;
+  int sceneW = 0, sceneH = 0;
+  bool sceneDepthStencil = false;  // the window's depth buffer carries stencil
+  GLenum sceneDepthFormat = GL_DEPTH_COMPONENT24;  // as the window's, so depth can be copied across
+  bool offscreen = false;          // this frame's views go to sceneFbo
+  bool resolved = true;            // this frame's offscreen picture is on the window already
+  bool depthCopy = true;           // false once the device refused to copy depth across
+  bool scaleUnavailable = false;
+  GLuint samplesQuery = 0;
   std::vector<float> scratch;
   int glErrorsLogged = 0;
 
@@ -343,6 +353,11 @@ struct GlRenderer::Impl {
   void DrawBatches(const std::vector<RenderBatch>& batches, bool transparent, bool shadowed, bool soft);
   void DrawSky(const CameraView& camera, const Environment& env);
   void DrawCanvas(Canvas2D& canvas, int width, int height);
+  // Makes (or resizes) the offscreen 3D target; false when the device cannot.
+  bool PrepareSceneTarget(int width, int height);
+  // Scales this frame's offscreen picture up onto the window, once.
+  void Resolve(int width, int height);
+  GLuint target() const { return offscreen ? sceneFbo : 0; }
   void CheckErrors(const char* where);
 };
 
@@ -525,6 +540,75 @@ void GlRenderer::Impl::Destroy() {
   const GLuint textures[] = {shadowDepth, white, grey};
   glDeleteTextures(3, textures);
   if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
+  if (sceneFbo) glDeleteFramebuffers(1, &sceneFbo);
+  const GLuint renderbuffers[] = {sceneColor, sceneDepth};
+  glDeleteRenderbuffers(2, renderbuffers);
+  if (samplesQuery) glDeleteQueries(1, &samplesQuery);
+}
+
+bool GlRenderer::Impl::PrepareSceneTarget(int width, int height) {
+  if (scaleUnavailable) return false;
+  if (window->msaaSamples() > 0) {
+    // A multisampled window cannot receive a scaled copy.
+    log::Warning("Renderer: render scale needs a window without multisampling; drawing at full size");
+    scaleUnavailable = true;
+    return false;
+  }
+  if (sceneFbo && sceneW == width && sceneH == height) return true;
+  if (!sceneFbo) {
+    // The copy of depth needs the window's depth format.
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint depthBits = 0, stencilBits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &depthBits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                          &stencilBits);
+    glGetError();  // some drivers report an error for an absent attachment
+    sceneDepthStencil = stencilBits > 0;
+    sceneDepthFormat = sceneDepthStencil ? GL_DEPTH24_STENCIL8
+                       : depthBits >= 32 ? GL_DEPTH_COMPONENT32
+                       : depthBits == 16 ? GL_DEPTH_COMPONENT16
+                                         : GL_DEPTH_COMPONENT24;
+    glGenFramebuffers(1, &sceneFbo);
+    glGenRenderbuffers(1, &sceneColor);
+    glGenRenderbuffers(1, &sceneDepth);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneColor);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth);
+  glRenderbufferStorage(GL_RENDERBUFFER, sceneDepthFormat, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, sceneDepthStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                            GL_RENDERBUFFER, sceneDepth);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    log::Warning("Renderer: the offscreen target for the render scale is not supported; drawing at full size");
+    scaleUnavailable = true;
+    return false;
+  }
+  sceneW = width;
+  sceneH = height;
+  return true;
+}
+
+void GlRenderer::Impl::Resolve(int width, int height) {
+  if (!offscreen || resolved) return;
+  resolved = true;
+  glDisable(GL_SCISSOR_TEST);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+  glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  if (depthCopy) {
+    // Particles and 3D text of the 2D pass are depth-tested against the scene.
+    glBlitFramebuffer(0, 0, sceneW, sceneH, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    if (glGetError() != GL_NO_ERROR) {
+      log::Warning("Renderer: the device cannot copy the scaled depth; 3D parts of the 2D pass are not hidden by the scene");
+      depthCopy = false;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GlRenderer::Impl::BuryDead() {
@@ -674,12 +758,11 @@ void GlRenderer::Impl::DrawShadowPass(const RenderQueue& q) {
     GlMesh* gm = Upload(*b.mesh);
     glBindVertexArray(gm->vao);
     BindInstances(b.firstInstance);
-    const SubMesh& s = b.mesh->subMeshes()[b.subMesh];
-    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(s.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(size_t(s.indexStart) * 4), GLsizei(b.instanceCount));
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(size_t(b.indexStart) * 4), GLsizei(b.instanceCount));
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, target());
 }
 
 void GlRenderer::Impl::DrawBatches(const std::vector<RenderBatch>& batches, bool transparent, bool shadowed,
@@ -719,9 +802,8 @@ void GlRenderer::Impl::DrawBatches(const std::vector<RenderBatch>& batches, bool
     glUniform1f(p->u.smoothness, m.smoothness());
     glBindVertexArray(gm->vao);
     BindInstances(b.firstInstance);
-    const SubMesh& s = b.mesh->subMeshes()[b.subMesh];
-    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(s.indexCount), GL_UNSIGNED_INT,
-                            reinterpret_cast<void*>(size_t(s.indexStart) * 4), GLsizei(b.instanceCount));
+    glDrawElementsInstanced(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(size_t(b.indexStart) * 4), GLsizei(b.instanceCount));
   }
 }
 
@@ -763,6 +845,7 @@ void GlRenderer::Impl::DrawCanvas(Canvas2D& c, int width, int height) {
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
   const Matrix4 screen = glm::orthoLH_NO(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
   int matrix = -2;
+  bool additive = false;
   glActiveTexture(GL_TEXTURE0);
   for (const CanvasBatch& b : c.batches()) {
     if (b.indexCount == 0) continue;
@@ -781,6 +864,12 @@ void GlRenderer::Impl::DrawCanvas(Canvas2D& c, int width, int height) {
       glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     } else {
       glDisable(GL_SCISSOR_TEST);
+    }
+    const bool add = b.texture && b.texture->additive();
+    if (add != additive) {
+      additive = add;
+      if (add) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
     glBindTexture(GL_TEXTURE_2D, Bind(b.texture, white));
     glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
@@ -820,22 +909,31 @@ void GlRenderer::BeginFrame() {
   m.BuryDead();
   stats_ = FrameStats{};
   canvas_.Begin(width(), height());
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, width(), height());
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
   glClearDepth(1.0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width(), height());
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  m.offscreen = renderScale() < 1 && m.PrepareSceneTarget(sceneWidth(), sceneHeight());
+  m.resolved = !m.offscreen;
+  if (m.offscreen) {
+    glBindFramebuffer(GL_FRAMEBUFFER, m.sceneFbo);
+    glViewport(0, 0, m.sceneW, m.sceneH);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  }
 }
 
 void GlRenderer::RenderView(const CameraView& camera, std::span<const DrawItem> items, const Environment& env) {
   Impl& m = *impl_;
-  m.queue.Build(camera, items, env, width(), height(), m.shadowFbo ? m.settings.shadowMapSize : 0);
+  const int targetW = m.offscreen ? m.sceneW : width(), targetH = m.offscreen ? m.sceneH : height();
+  m.queue.Build(camera, items, env, targetW, targetH, m.shadowFbo ? m.settings.shadowMapSize : 0);
   const RenderQueue& q = m.queue;
   q.AddTo(stats_);
   const Rect vp = q.pixelViewport();
   if (vp.width < 1 || vp.height < 1) return;
+  stats_.viewPixels += long(std::lround(vp.width)) * long(std::lround(vp.height));
 
   // All instance data of the view in one upload.
   const size_t bytes = q.instances().size() * sizeof(InstanceData);
@@ -888,6 +986,10 @@ void GlRenderer::RenderView(const CameraView& camera, std::span<const DrawItem> 
   glBindTexture(GL_TEXTURE_2D, m.shadowDepth);
 
   glDepthMask(GL_TRUE);
+  if (m.settings.countSamples) {
+    if (!m.samplesQuery) glGenQueries(1, &m.samplesQuery);
+    glBeginQuery(GL_SAMPLES_PASSED, m.samplesQuery);
+  }
   m.DrawBatches(q.opaque(), false, shadowed, env.softShadows);
   if (q.drawsSky()) m.DrawSky(camera, env);
   if (!q.transparent().empty()) {
@@ -897,6 +999,12 @@ void GlRenderer::RenderView(const CameraView& camera, std::span<const DrawItem> 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
+  if (m.settings.countSamples) {
+    glEndQuery(GL_SAMPLES_PASSED);
+    GLuint samples = 0;
+    glGetQueryObjectuiv(m.samplesQuery, GL_QUERY_RESULT, &samples);
+    stats_.samplesPassed = std::max(0L, stats_.samplesPassed) + long(samples);
+  }
   glDisable(GL_SCISSOR_TEST);
   glBindVertexArray(0);
   m.CheckErrors("a 3D view");
@@ -904,6 +1012,7 @@ void GlRenderer::RenderView(const CameraView& camera, std::span<const DrawItem> 
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& out, int& w, int& h) {
   Impl& m = *impl_;
+  m.Resolve(width(), height());
   // What has been recorded on the canvas belongs to the picture: draw it now, once.
   m.DrawCanvas(canvas_, width(), height());
   stats_.canvasDrawCalls += static_cast<int>(canvas_.batches().size());
@@ -924,11 +1033,14 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& out, int& w, int& h) {
 
 void GlRenderer::EndFrame() {
   Impl& m = *impl_;
+  m.Resolve(width(), height());
   m.DrawCanvas(canvas_, width(), height());
   stats_.canvasDrawCalls += static_cast<int>(canvas_.batches().size());
   stats_.drawCalls += static_cast<int>(canvas_.batches().size());
   stats_.triangles += static_cast<long>(canvas_.triangleCount());
   m.CheckErrors("the 2D pass");
+  // Drawn: a screenshot's read-back must not draw (and count) the canvas a second time.
+  canvas_.Begin(width(), height());
   // The picture a player sees: the user interface included.
   if (!screenshotPath_.empty()) {
     std::string error;

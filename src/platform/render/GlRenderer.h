@@ -2,7 +2,9 @@
 // The windowed renderer over OpenGL 3.3 core. Lit, textured meshes with a directional light,
 // a shadow map (one or four filtered taps), hemispheric ambient light, exponential fog and a gradient
 // sky; lighting in linear space (display values decoded with gamma 2), output encoded again. Equal mesh + material draws are
-// instanced. Uses the window's context on the thread that made it.
+// instanced. Below a render scale of 1 the 3D views are drawn into an offscreen target and
+// scaled up to the window (colour filtered, depth copied for the 2D pass's depth-tested parts).
+// Uses the window's context on the thread that made it.
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 
@@ -15,6 +17,9 @@ struct GlRendererSettings {
   int shadowMapSize = 1024;  // texels per side (each frame fills it: software rasterizers feel the size)
   // Texture filtering at grazing angles; 1 = off. Software rasterizers pay dearly for it.
   int anisotropy = 1;
+  // Counts the fragments the 3D views shade (FrameStats::samplesPassed) with an occlusion query
+  // around each view; a diagnostic that waits for the device at the end of every view.
+  bool countSamples = false;
 };
 
 class GlRenderer final : public Renderer {

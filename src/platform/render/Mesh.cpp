@@ -10,6 +10,11 @@ Mesh::Mesh(const Mesh& o)
     : name_(o.name_), vertices_(o.vertices_), normals_(o.normals_), uvs_(o.uvs_), colors_(o.colors_),
       indices_(o.indices_), subMeshes_(o.subMeshes_), bounds_(o.bounds_), dynamic_(o.dynamic_) {}
 
+void Mesh::SetLowDetail(std::shared_ptr<const Mesh> mesh, float switchRadiusPixels) {
+  lowDetail_ = mesh.get() == this ? nullptr : std::move(mesh);
+  lowDetailPixels_ = std::max(0.0f, switchRadiusPixels);
+}
+
 std::shared_ptr<Mesh> Mesh::Clone(std::string name) const {
   auto copy = std::make_shared<Mesh>(*this);
   copy->name_ = std::move(name);

@@ -75,6 +75,13 @@ class Mesh {
   // The renderer's device copy (renderer use only).
   std::unique_ptr<GpuResource>& gpu() const { return gpu_; }
 
+  // A coarser stand-in with the same sub-meshes (and so the same materials), drawn instead of
+  // this mesh while its bounds' projected radius is below switchRadiusPixels, and always in the
+  // shadow map. Null removes it. Not copied by Clone (a copy may change its shape).
+  void SetLowDetail(std::shared_ptr<const Mesh> mesh, float switchRadiusPixels);
+  const Mesh* lowDetail() const { return lowDetail_.get(); }
+  float lowDetailRadiusPixels() const { return lowDetailPixels_; }
+
  private:
   std::string name_;
   std::vector<Vector3> vertices_;
@@ -88,6 +95,8 @@ class Mesh {
   uint64_t positionsVersion_ = 1;
   uint64_t layoutVersion_ = 1;
   mutable std::unique_ptr<GpuResource> gpu_;
+  std::shared_ptr<const Mesh> lowDetail_;
+  float lowDetailPixels_ = 0;
 };
 
 using MeshPtr = std::shared_ptr<Mesh>;

@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tb {
 
@@ -26,8 +27,10 @@ void NullRenderer::BeginFrame() {
 }
 
 void NullRenderer::RenderView(const CameraView& camera, std::span<const DrawItem> items, const Environment& env) {
-  queue_.Build(camera, items, env, width_, height_, kShadowMapSize);
+  queue_.Build(camera, items, env, sceneWidth(), sceneHeight(), kShadowMapSize);
   queue_.AddTo(stats_);
+  const Rect& vp = queue_.pixelViewport();
+  stats_.viewPixels += long(std::lround(vp.width)) * long(std::lround(vp.height));
 }
 
 void NullRenderer::EndFrame() {

@@ -244,7 +244,18 @@ MeshPtr MakeWheel(const WheelMeshSettings& s, std::string name) {
     }
   }
   b.TransformSince(0, AxisFromY(s.axis));
-  return b.Build(std::move(name));
+  MeshPtr mesh = b.Build(name);
+  constexpr int kLowSegments = 8;
+  if (mesh && s.lowDetailRadiusPixels > 0 && (seg > kLowSegments || s.bolts > 0 || s.hubHeight > 0 || s.bevel)) {
+    WheelMeshSettings low = s;
+    low.segments = kLowSegments;
+    low.bolts = 0;
+    low.hubHeight = 0;
+    low.bevel = false;
+    low.lowDetailRadiusPixels = 0;
+    mesh->SetLowDetail(MakeWheel(low, name + " (low detail)"), s.lowDetailRadiusPixels);
+  }
+  return mesh;
 }
 
 MeshPtr MakeTrackStrip(const TrackStripSettings& s, std::string name) {
@@ -323,6 +334,74 @@ MeshPtr MakeTrackStrip(const TrackStripSettings& s, std::string name) {
   return b.Build(std::move(name));
 }
 
+namespace {
+
+// The terrain over the chosen sample columns and rows (ascending, region's ends included). A
+// skirt hangs skirtDepth metres below the border so a coarser neighbour leaves no gap.
+MeshPtr BuildTerrain(const HeightMap& hm, const TerrainMeshSettings& s, const std::vector<int>& xs,
+                     const std::vector<int>& zs, float skirtDepth, std::string name) {
+  MeshBuilder b;
+  const int cols = int(xs.size());
+  auto mix = [](const Color& a, const Color& c, float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return Color(a.r + (c.r - a.r) * t, a.g + (c.g - a.g) * t, a.b + (c.b - a.b) * t, 1);
+  };
+  auto smooth = [](float e0, float e1, float x) {
+    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+  };
+  auto vertex = [&](int x, int z, float drop) {
+    const Vector3 p = s.origin + Vector3(x * hm.spacing, hm.At(x, z), z * hm.spacing);
+    const Vector3 nrm = hm.Normal(x, z);
+    if (s.colorBySlope) {
+      const float patches = FractalNoise(p.x / 30.0f, p.z / 30.0f, 3, s.seed);
+      const float speck = LatticeHash(x, z, s.seed + 17);
+      Color c = mix(s.grass, s.grassDry, smooth(0.45f, 0.7f, patches));
+      c = mix(c, s.dirt, smooth(0.93f, 0.82f, nrm.y) + 0.35f * smooth(0.72f, 0.9f, patches));
+      c = mix(c, s.rock, smooth(0.78f, 0.62f, nrm.y));
+      const float shade = 0.92f + 0.16f * speck;
+      b.SetColor({c.r * shade, c.g * shade, c.b * shade, 1});
+    }
+    return b.AddVertex(p - Vector3(0, drop, 0), nrm, {p.x / s.uvTile, p.z / s.uvTile});
+  };
+  for (int z : zs)
+    for (int x : xs) vertex(x, z, 0);
+  for (int z = 0; z + 1 < int(zs.size()); ++z)
+    for (int x = 0; x + 1 < cols; ++x) {
+      const uint32_t a = z * cols + x;
+      AddQuadFacing(b, a, a + cols, a + cols + 1, a + 1, {0, 1, 0});
+    }
+  if (skirtDepth > 0) {
+    // Each border, walked along its samples, with a lowered copy below it, facing outwards.
+    auto skirt = [&](std::vector<uint32_t> top, const Vector3& out) {
+      std::vector<uint32_t> low;
+      for (uint32_t i : top) {
+        const int x = xs[i % cols], z = zs[i / cols];
+        low.push_back(vertex(x, z, skirtDepth));
+      }
+      for (size_t k = 0; k + 1 < top.size(); ++k) AddQuadFacing(b, top[k], low[k], low[k + 1], top[k + 1], out);
+    };
+    std::vector<uint32_t> south, north, west, east;
+    for (int x = 0; x < cols; ++x) south.push_back(x), north.push_back(uint32_t((zs.size() - 1) * cols + x));
+    for (int z = 0; z < int(zs.size()); ++z) west.push_back(z * cols), east.push_back(z * cols + cols - 1);
+    skirt(south, {0, 0, -1});
+    skirt(north, {0, 0, 1});
+    skirt(west, {-1, 0, 0});
+    skirt(east, {1, 0, 0});
+  }
+  return b.Build(std::move(name));
+}
+
+// Every step-th sample from first to last, last included.
+std::vector<int> Samples(int first, int last, int step) {
+  std::vector<int> v;
+  for (int i = first; i < last; i += step) v.push_back(i);
+  v.push_back(last);
+  return v;
+}
+
+}  // namespace
+
 MeshPtr MakeTerrain(const HeightMap& hm, const TerrainMeshSettings& s, std::string name) {
   if (!hm.valid()) {
     log::Error("MakeTerrain '{}': the height map is invalid ({} x {} samples, spacing {}, {} heights)", name,
@@ -336,38 +415,15 @@ MeshPtr MakeTerrain(const HeightMap& hm, const TerrainMeshSettings& s, std::stri
                hm.columns, hm.rows);
     return nullptr;
   }
-  MeshBuilder b;
-  const int cols = x1 - x0 + 1;
-  auto mix = [](const Color& a, const Color& c, float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return Color(a.r + (c.r - a.r) * t, a.g + (c.g - a.g) * t, a.b + (c.b - a.b) * t, 1);
-  };
-  auto smooth = [](float e0, float e1, float x) {
-    const float t = std::clamp((x - e0) / (e1 - e0), 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-  };
-  for (int z = z0; z <= z1; ++z) {
-    for (int x = x0; x <= x1; ++x) {
-      const Vector3 p = s.origin + Vector3(x * hm.spacing, hm.At(x, z), z * hm.spacing);
-      const Vector3 nrm = hm.Normal(x, z);
-      if (s.colorBySlope) {
-        const float patches = FractalNoise(p.x / 30.0f, p.z / 30.0f, 3, s.seed);
-        const float speck = LatticeHash(x, z, s.seed + 17);
-        Color c = mix(s.grass, s.grassDry, smooth(0.45f, 0.7f, patches));
-        c = mix(c, s.dirt, smooth(0.93f, 0.82f, nrm.y) + 0.35f * smooth(0.72f, 0.9f, patches));
-        c = mix(c, s.rock, smooth(0.78f, 0.62f, nrm.y));
-        const float shade = 0.92f + 0.16f * speck;
-        b.SetColor({c.r * shade, c.g * shade, c.b * shade, 1});
-      }
-      b.AddVertex(p, nrm, {p.x / s.uvTile, p.z / s.uvTile});
-    }
+  MeshPtr mesh = BuildTerrain(hm, s, Samples(x0, x1, 1), Samples(z0, z1, 1), 0, name);
+  // A chunk big enough to be worth it gets a stand-in on every second sample, with a skirt
+  // that hides the seams to full-detail neighbours.
+  if (mesh && s.lowDetailRadiusPixels > 0 && x1 - x0 >= 8 && z1 - z0 >= 8) {
+    mesh->SetLowDetail(BuildTerrain(hm, s, Samples(x0, x1, 2), Samples(z0, z1, 2), std::max(0.5f, hm.spacing),
+                                    name + " (low detail)"),
+                       s.lowDetailRadiusPixels);
   }
-  for (int z = 0; z < z1 - z0; ++z)
-    for (int x = 0; x < x1 - x0; ++x) {
-      const uint32_t a = z * cols + x;
-      AddQuadFacing(b, a, a + cols, a + cols + 1, a + 1, {0, 1, 0});
-    }
-  return b.Build(std::move(name));
+  return mesh;
 }
 
 MeshPtr MakeRoof(const RoofMeshSettings& s, std::string name) {

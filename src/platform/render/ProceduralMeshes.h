@@ -53,6 +53,9 @@ struct WheelMeshSettings {
   int bolts = 0;            // bolt heads around the hub on each side (each costs 24 triangles)
   int segments = 12;        // around the axle [Limit: >= 6]
   Axis axis = Axis::Y;      // the axle
+  // Below this projected radius (pixels) a plain 8-segment stand-in without bolts, hub or bevel
+  // is drawn instead (and in the shadow map); 0 = none. Only made when it saves triangles.
+  float lowDetailRadiusPixels = 14;
 };
 // The defaults cost 144 triangles: a tank's dozen road wheels stay cheap for software
 // rasterizers. Raise segments, bevel, hub and bolts for close-up models.
@@ -86,6 +89,9 @@ struct TerrainMeshSettings {
   Color dirt{0.45f, 0.37f, 0.26f};
   Color rock{0.46f, 0.45f, 0.43f};
   uint32_t seed = 7;
+  // Below this projected radius (pixels; a 50 m chunk beyond about 90 m) a stand-in on every second sample, with a
+  // skirt hiding the seams, is drawn instead; 0 = none. Only for regions of 8 x 8 cells or more.
+  float lowDetailRadiusPixels = 320;
 };
 // Returns null (and logs) for an invalid height map or region.
 MeshPtr MakeTerrain(const HeightMap& heights, const TerrainMeshSettings& settings = {},

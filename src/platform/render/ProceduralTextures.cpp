@@ -198,6 +198,38 @@ TexturePtr MakeCircleTexture(int size, std::string name) {
   return t;
 }
 
+TexturePtr MakePuffTexture(int size, std::string name) {
+  auto t = New(std::move(name), size, size, TextureFilter::Bilinear, TextureWrap::Clamp);
+  const float r = size * 0.5f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float dx = (x + 0.5f - r) / r, dy = (y + 0.5f - r) / r;
+      // The edge wanders with the noise, so a cloud of puffs does not look like a cloud of discs.
+      const float lump = FractalNoise(x * 6.0f / size, y * 6.0f / size, 3, 71, 0.5f, 6);
+      const float d = std::sqrt(dx * dx + dy * dy) * (0.8f + 0.35f * lump);
+      const float k = std::clamp(1.0f - d * d, 0.0f, 1.0f);
+      const float shade = 0.82f + 0.18f * lump;
+      t->SetPixel(x, y, {shade, shade, shade, k * k * (0.7f + 0.3f * lump)});
+    }
+  return t;
+}
+
+TexturePtr MakeGlowTexture(int size, std::string name) {
+  auto t = New(std::move(name), size, size, TextureFilter::Bilinear, TextureWrap::Clamp);
+  const float r = size * 0.5f;
+  for (int y = 0; y < size; ++y)
+    for (int x = 0; x < size; ++x) {
+      const float d = std::hypot(x + 0.5f - r, y + 0.5f - r) / r;
+      const float halo = std::clamp(1.0f - d, 0.0f, 1.0f);
+      const float core = std::exp(-d * d * 18.0f);
+      // The core burns white whatever the tint: the colour channels carry it.
+      const float c = std::clamp(0.55f + core, 0.0f, 1.0f);
+      t->SetPixel(x, y, {c, c, c, std::clamp(halo * halo + core, 0.0f, 1.0f)});
+    }
+  t->SetAdditive(true);
+  return t;
+}
+
 TexturePtr MakeRingTexture(int size, float thickness, std::string name) {
   auto t = New(std::move(name), size, size, TextureFilter::Bilinear, TextureWrap::Clamp);
   const float r = size * 0.5f, inner = r * (1.0f - std::clamp(thickness, 0.0f, 1.0f));

@@ -39,6 +39,10 @@ TexturePtr MakeRoofTileTexture(int size = 128, uint32_t seed = 11, std::string n
 
 // User-interface shapes: white with antialiased alpha (tint with the draw colour).
 TexturePtr MakeCircleTexture(int size = 64, std::string name = "Circle");
+// A soft, slightly lumpy white puff (alpha falls off smoothly to the edge): smoke and dust.
+TexturePtr MakePuffTexture(int size = 64, std::string name = "Puff");
+// A white glow with a hot core, drawn additively: flames, flashes and sparks.
+TexturePtr MakeGlowTexture(int size = 64, std::string name = "Glow");
 // A ring whose band is `thickness` (0..1 of the radius) wide.
 TexturePtr MakeRingTexture(int size = 128, float thickness = 0.2f, std::string name = "Ring");
 // A rounded square with corner radius in pixels; draw it 9-sliced with that border.

@@ -14,6 +14,10 @@ InstanceData Instance(const Matrix4& model) {
   const float det = glm::determinant(m);
   return {model, std::fabs(det) > 1e-12f ? glm::transpose(glm::inverse(m)) : m};
 }
+float MaxSide(const Bounds& b) {
+  const Vector3 s = b.size();
+  return std::max({s.x, s.y, s.z});
+}
 }  // namespace
 
 ShadowSetup FitShadow(const CameraView& camera, const Environment& env, float aspect, int shadowMapSize) {
@@ -77,6 +81,9 @@ void RenderQueue::Build(const CameraView& camera, std::span<const DrawItem> item
   shadowSetup_ = FitShadow(camera, env, aspect, shadowMapSize);
   const Frustum frustum = Frustum::FromMatrix(viewProjection_);
   const Frustum lightFrustum = Frustum::FromMatrix(shadowSetup_.lightViewProjection);
+  // Pixels covered by one metre seen from one metre away (the low-detail switch).
+  const float pixelsAtUnitDistance = camera.projection[1][1] * pixelViewport_.height * 0.5f;
+  const float minCasterSize = env.minShadowCasterSize;
 
   for (const DrawItem& item : items) {
     if (!item.mesh || item.mesh->vertexCount() == 0 || item.layer < 0 || item.layer > 31 ||
@@ -92,19 +99,23 @@ void RenderQueue::Build(const CameraView& camera, std::span<const DrawItem> item
     else ++culled_;
     if (!inView && !casts) continue;
     const float distance = glm::length(item.worldBounds.center() - camera.position);
-    for (size_t i = 0; i < n; ++i) {
-      const Material* m = item.materials[i].get();
-      if (!m || subs[i].indexCount == 0) continue;
-      const Entry e{&item, item.mesh, int(i), m, distance};
-      if (inView) (m->transparent() ? transparentEntries_ : opaqueEntries_).push_back(e);
-      if (casts && !m->transparent() && m->castShadows()) shadowEntries_.push_back(e);
+    const Mesh* low = item.mesh->lowDetail();
+    if (low && low->subMeshes().size() != subs.size()) low = nullptr;
+    if (inView) {
+      const Mesh* mesh = item.mesh;
+      if (low && glm::length(item.worldBounds.extents()) * pixelsAtUnitDistance < item.mesh->lowDetailRadiusPixels() * distance)
+        mesh = low;
+      AddRanges(item, *mesh, n, distance, false);
     }
+    if (casts && (minCasterSize <= 0 || MaxSide(item.worldBounds) >= minCasterSize))
+      AddRanges(item, low ? *low : *item.mesh, n, distance, true);
   }
   // Opaque: group equal draws, then nearest batches first (less overdraw).
   std::sort(opaqueEntries_.begin(), opaqueEntries_.end(), [](const Entry& a, const Entry& b) {
     if (a.material != b.material) return a.material < b.material;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+    if (a.indexCount != b.indexCount) return a.indexCount < b.indexCount;
     if (a.item->receiveShadows != b.item->receiveShadows) return a.item->receiveShadows < b.item->receiveShadows;
     return a.distance < b.distance;
   });
@@ -118,9 +129,37 @@ void RenderQueue::Build(const CameraView& camera, std::span<const DrawItem> item
   // Shadow casters need depth only: the material does not matter.
   std::sort(shadowEntries_.begin(), shadowEntries_.end(), [](const Entry& a, const Entry& b) {
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
-    return a.subMesh < b.subMesh;
+    if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+    return a.indexCount < b.indexCount;
   });
   MakeBatches(shadowEntries_, shadow_, false);
+}
+
+void RenderQueue::AddRanges(const DrawItem& item, const Mesh& mesh, size_t count, float distance, bool shadow) {
+  const auto& subs = mesh.subMeshes();
+  // What may share a range: the same material in the view; any caster in the shadow map.
+  auto drawn = [&](size_t i) -> const Material* {
+    const Material* m = item.materials[i].get();
+    if (!m || subs[i].indexCount == 0) return nullptr;
+    if (shadow && (m->transparent() || !m->castShadows())) return nullptr;
+    return m;
+  };
+  for (size_t i = 0; i < count;) {
+    const Material* m = drawn(i);
+    if (!m) {
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    while (j < count && subs[j].indexStart == subs[j - 1].indexStart + subs[j - 1].indexCount &&
+           (shadow ? drawn(j) != nullptr : drawn(j) == m))
+      ++j;
+    const uint32_t start = subs[i].indexStart, end = subs[j - 1].indexStart + subs[j - 1].indexCount;
+    const Entry e{&item, &mesh, int(i), start, end - start, shadow ? nullptr : m, distance};
+    if (shadow) shadowEntries_.push_back(e);
+    else (m->transparent() ? transparentEntries_ : opaqueEntries_).push_back(e);
+    i = j;
+  }
 }
 
 void RenderQueue::MakeBatches(std::vector<Entry>& entries, std::vector<RenderBatch>& out, bool withMaterial) {
@@ -128,7 +167,7 @@ void RenderQueue::MakeBatches(std::vector<Entry>& entries, std::vector<RenderBat
     const bool receive = e.item->receiveShadows;
     if (!out.empty()) {
       RenderBatch& b = out.back();
-      if (b.mesh == e.mesh && b.subMesh == e.subMesh && (!withMaterial || (b.material == e.material && b.receiveShadows == receive)) &&
+      if (b.mesh == e.mesh && b.subMesh == e.subMesh && b.indexCount == e.indexCount && (!withMaterial || (b.material == e.material && b.receiveShadows == receive)) &&
           b.instanceCount < kMaxInstancesPerBatch) {
         ++b.instanceCount;
         b.distance = e.material && e.material->transparent() ? std::max(b.distance, e.distance)
@@ -140,6 +179,8 @@ void RenderQueue::MakeBatches(std::vector<Entry>& entries, std::vector<RenderBat
     RenderBatch b;
     b.mesh = e.mesh;
     b.subMesh = e.subMesh;
+    b.indexStart = e.indexStart;
+    b.indexCount = e.indexCount;
     b.material = withMaterial ? e.material : nullptr;
     b.receiveShadows = receive;
     b.firstInstance = static_cast<uint32_t>(instances_.size());
@@ -155,7 +196,7 @@ void RenderQueue::AddTo(FrameStats& stats) const {
     for (const RenderBatch& b : list) {
       ++stats.drawCalls;
       if (shadowPass) ++stats.shadowDrawCalls;
-      stats.triangles += long(b.mesh->subMeshes()[b.subMesh].indexCount / 3) * b.instanceCount;
+      stats.triangles += long(b.indexCount / 3) * b.instanceCount;
     }
   };
   add(shadow_, true);

@@ -2,8 +2,10 @@
 // The renderer's per-view work list, shared by the GL and the null renderer so both count the
 // same: frustum and layer culling, grouping of equal mesh + material draws into instanced
 // batches, front-to-back order of opaque batches, back-to-front order of transparent ones, and
-// the shadow casters with the light's view fitted around the camera. Built once per RenderView;
-// reuses its memory from frame to frame.
+// the shadow casters with the light's view fitted around the camera. Neighbouring sub-meshes
+// with the same material are drawn as one index range (in the shadow map, all that cast); a
+// mesh with a low-detail stand-in is drawn with it while it covers few pixels, and in the
+// shadow map. Built once per RenderView; reuses its memory from frame to frame.
 #include "platform/render/Renderer.h"
 
 #include <vector>
@@ -16,8 +18,9 @@ struct InstanceData {
 };
 
 struct RenderBatch {
-  const Mesh* mesh = nullptr;
-  int subMesh = 0;
+  const Mesh* mesh = nullptr;  // the drawn mesh: a renderer's mesh or its low-detail stand-in
+  int subMesh = 0;             // the first sub-mesh drawn
+  uint32_t indexStart = 0, indexCount = 0;  // neighbouring sub-meshes drawn alike are one range
   const Material* material = nullptr;  // null in the shadow list
   bool receiveShadows = true;
   uint32_t firstInstance = 0;
@@ -58,9 +61,12 @@ class RenderQueue {
     const DrawItem* item;
     const Mesh* mesh;
     int subMesh;
+    uint32_t indexStart, indexCount;
     const Material* material;
     float distance;
   };
+  // Entries for the drawn sub-meshes 0..count-1 of mesh (the item's mesh or its stand-in).
+  void AddRanges(const DrawItem& item, const Mesh& mesh, size_t count, float distance, bool shadow);
   void MakeBatches(std::vector<Entry>& entries, std::vector<RenderBatch>& out, bool withMaterial);
 
   std::vector<Entry> opaqueEntries_, transparentEntries_, shadowEntries_;

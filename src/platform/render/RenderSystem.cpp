@@ -1,6 +1,7 @@
 #include "platform/render/RenderSystem.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
@@ -146,7 +147,17 @@ void RenderSystem::Collect() {
   }
 }
 
+namespace {
+double CpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
+}  // namespace
+
 void RenderSystem::OnEndOfFrame() {
+  const bool logStats = log::MaxLevel() >= log::Level::Debug;
+  const double threadStart = logStats ? CpuSeconds(CLOCK_THREAD_CPUTIME_ID) : 0;
   if (screenSize_ && renderer_->headless()) {
     int w = renderer_->width(), h = renderer_->height();
     screenSize_(w, h);
@@ -170,6 +181,36 @@ void RenderSystem::OnEndOfFrame() {
     Guarded("a 2D draw pass", "the render system", [&] { pass(renderer_->canvas()); });
   }
   renderer_->EndFrame();
+  if (logStats) {
+    statsWindow_.renderThreadSeconds += CpuSeconds(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+    LogStats();
+  }
+}
+
+void RenderSystem::LogStats() {
+  constexpr double kStatsSeconds = 5;
+  const FrameStats& f = renderer_->lastFrameStats();
+  StatsWindow& w = statsWindow_;
+  ++w.frames;
+  w.drawCalls += f.drawCalls;
+  w.maxDrawCalls = std::max(w.maxDrawCalls, f.drawCalls);
+  w.shadowDrawCalls += f.shadowDrawCalls;
+  w.canvasDrawCalls += f.canvasDrawCalls;
+  w.triangles += f.triangles;
+  w.seconds += Time::unscaledDeltaTime();
+  const double process = CpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  if (w.processStart < 0) w.processStart = process;
+  if (w.seconds < kStatsSeconds) return;
+  const double n = w.frames;
+  // CPU times per frame do not depend on how busy the machine is the way the frame rate does:
+  // the render pass on the main thread, and the whole process (the rasterizer's threads too).
+  log::Debug("Render: {} frames at {:.1f} fps; draw calls {:.0f} mean, {} most ({:.0f} shadow, {:.0f} 2D); "
+             "{:.0f} triangles; render scale {:.0f} %; CPU per frame: render pass {:.1f} ms, process {:.1f} ms",
+             w.frames, w.seconds > 0 ? n / w.seconds : 0.0, w.drawCalls / n, w.maxDrawCalls,
+             w.shadowDrawCalls / n, w.canvasDrawCalls / n, w.triangles / n, renderer_->renderScale() * 100,
+             1000 * w.renderThreadSeconds / n, 1000 * (process - w.processStart) / (n - 1));
+  w = StatsWindow{};
+  w.processStart = process;
 }
 
 }  // namespace tb

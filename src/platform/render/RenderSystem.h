@@ -41,6 +41,8 @@ class RenderSystem final : public WorldSystem {
   static int screenWidth();
   static int screenHeight();
 
+  // Also, with the log at level debug, writes one line of the renderer's counters (draw calls,
+  // triangles) and the frame rate averaged over every 5 seconds of real time.
   void OnEndOfFrame() override;
 
   Renderer& renderer() { return *renderer_; }
@@ -87,6 +89,14 @@ class RenderSystem final : public WorldSystem {
     bool visible;
   };
   std::vector<Notice> notices_;
+  // Frame counters summed for the debug log line (level debug).
+  struct StatsWindow {
+    int frames = 0, maxDrawCalls = 0;
+    long drawCalls = 0, shadowDrawCalls = 0, canvasDrawCalls = 0, triangles = 0;
+    double seconds = 0, renderThreadSeconds = 0;
+    double processStart = -1;  // process CPU time at the window's first frame
+  } statsWindow_;
+  void LogStats();
 };
 
 }  // namespace tb

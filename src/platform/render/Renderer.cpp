@@ -2,6 +2,9 @@
 
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace tb {
 
 DrawItem MakeDrawItem(const Mesh& mesh, std::span<const MaterialPtr> materials, const Matrix4& model, int layer) {
@@ -13,6 +16,13 @@ DrawItem MakeDrawItem(const Mesh& mesh, std::span<const MaterialPtr> materials, 
   item.layer = layer;
   return item;
 }
+
+void Renderer::SetRenderScale(float scale) {
+  renderScale_ = std::isfinite(scale) ? std::clamp(scale, 0.5f, 1.0f) : 1.0f;
+}
+
+int Renderer::sceneWidth() const { return std::max(1, int(std::lround(width() * renderScale_))); }
+int Renderer::sceneHeight() const { return std::max(1, int(std::lround(height() * renderScale_))); }
 
 bool Renderer::SaveScreenshot(const std::string& path, std::string& outError) {
   std::vector<uint8_t> rgba;

@@ -59,6 +59,10 @@ struct Environment {
   bool softShadows = false;      // 4 filtered taps per pixel instead of 1 (costly on llvmpipe)
   float shadowStrength = 0.85f;  // 0 = no darkening, 1 = no direct light in shadow
   float shadowDistance = 60;     // metres from the camera
+  // Casters smaller than this along every axis (metres) are left out of the shadow map: their
+  // shadows are a few texels wide and mostly fall inside larger ones (wheels under a hull).
+  // 0 = every caster.
+  float minShadowCasterSize = 0.9f;
   Color ambientSky{0.52f, 0.60f, 0.72f};
   Color ambientGround{0.36f, 0.33f, 0.28f};
   float ambientIntensity = 0.6f;
@@ -78,6 +82,8 @@ struct FrameStats {
   int shadowDrawCalls = 0;
   int canvasDrawCalls = 0;
   int views = 0;           // RenderView calls
+  long viewPixels = 0;     // pixels of the 3D views' viewports in the target they are drawn into
+  long samplesPassed = -1; // fragments that passed the depth test in the 3D views; -1 = not counted
 };
 
 class Renderer {
@@ -103,6 +109,15 @@ class Renderer {
   // Writes the picture drawn so far as a PNG. False with outError set on failure or headless.
   bool SaveScreenshot(const std::string& path, std::string& outError);
 
+  // The 3D views are drawn into a target of renderScale x the screen size in each direction and
+  // scaled up to the screen; 2D drawing stays at full resolution. Clamped to 0.5..1; takes
+  // effect at the next BeginFrame. Camera maths (WorldToScreenPoint, rays) keep screen pixels.
+  void SetRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
+  // Size of the 3D target for the current render scale (at least 1 x 1).
+  int sceneWidth() const;
+  int sceneHeight() const;
+
   // Counters of the frame being drawn (reset by BeginFrame) and of the last finished frame.
   const FrameStats& stats() const { return stats_; }
   const FrameStats& lastFrameStats() const { return lastStats_; }
@@ -111,6 +126,7 @@ class Renderer {
   Canvas2D canvas_;
   FrameStats stats_, lastStats_;
   std::string screenshotPath_;
+  float renderScale_ = 1;
 };
 
 // Writes RGBA8 pixels (rows top to bottom) as a PNG. False with outError set on failure.

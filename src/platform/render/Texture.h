@@ -35,6 +35,10 @@ class Texture {
   TextureFilter filter() const { return filter_; }
   void SetWrap(TextureWrap w) { wrap_ = w; ++version_; }
   void SetFilter(TextureFilter f) { filter_ = f; ++version_; }
+  // 2D drawing (sprites, particles) with this texture adds its light (colour x alpha) to the
+  // picture instead of covering what is behind: flames, flashes, sparks.
+  bool additive() const { return additive_; }
+  void SetAdditive(bool additive) { additive_ = additive; }
 
   // width * height * 4 bytes, row by row from the bottom.
   const std::vector<uint8_t>& pixels() const { return pixels_; }
@@ -57,6 +61,7 @@ class Texture {
   TextureFilter filter_;
   std::vector<uint8_t> pixels_;
   uint64_t version_ = 1;
+  bool additive_ = false;
   mutable std::unique_ptr<GpuResource> gpu_;
 };
 

@@ -150,6 +150,25 @@ TEST(ProceduralMeshes, BoxCounts) {
   EXPECT_EQ(cyl->subMeshes().size(), 1u);
 }
 
+TEST(ProceduralMeshes, FarTerrainChunksHaveACoarserStandInWithASkirt) {
+  HeightMap h(33, 33, 1.0f);
+  for (int z = 0; z < h.rows; ++z)
+    for (int x = 0; x < h.columns; ++x) h.At(x, z) = std::sin(x * 0.4f) + std::cos(z * 0.3f);
+  const MeshPtr chunk = MakeTerrain(h, {.x0 = 0, .z0 = 0, .x1 = 17, .z1 = 32});  // an odd column count
+  ASSERT_NE(chunk->lowDetail(), nullptr);
+  const Mesh& low = *chunk->lowDetail();
+  EXPECT_LT(low.triangleCount(), chunk->triangleCount() / 2);
+  // Same ground: the stand-in's top samples lie on the chunk's, corners and far edges included.
+  EXPECT_NEAR(low.bounds().max.y, chunk->bounds().max.y, 1e-4f);
+  EXPECT_NEAR(low.bounds().max.x, 17.0f, 1e-5f);
+  EXPECT_NEAR(low.bounds().max.z, 32.0f, 1e-5f);
+  // The skirt hangs below the lowest ground.
+  EXPECT_LT(low.bounds().min.y, chunk->bounds().min.y - 0.4f);
+  // Small regions and a zero switch size make none.
+  EXPECT_EQ(MakeTerrain(h, {.x0 = 0, .z0 = 0, .x1 = 4, .z1 = 4})->lowDetail(), nullptr);
+  EXPECT_EQ(MakeTerrain(h, {.lowDetailRadiusPixels = 0})->lowDetail(), nullptr);
+}
+
 TEST(ProceduralMeshes, TerrainNormalsFollowTheSlopeAndChunksMeet) {
   const HeightMap h = Slope();
   const MeshPtr whole = MakeTerrain(h);

@@ -7,6 +7,8 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tb {
 namespace {
 
@@ -118,6 +120,88 @@ TEST(RenderQueue, SubMeshesWithoutMaterialAreSkipped) {
   for (const RenderBatch& b : q.opaque()) tris += b.mesh->subMeshes()[b.subMesh].indexCount / 3 * b.instanceCount;
   const long tyre = s.wheel->subMeshes()[0].indexCount / 3, rim = s.wheel->subMeshes()[1].indexCount / 3;
   EXPECT_EQ(tris, tyre + rim);
+}
+
+TEST(RenderQueue, NeighbouringSubMeshesWithOneMaterialAreOneRange) {
+  Scene s;
+  const MeshPtr wheel = MakeWheel({.lowDetailRadiusPixels = 0});  // tyre and rim, one after the other
+  const uint32_t all = uint32_t(wheel->indices().size());
+  struct Case {
+    const char* name;
+    std::vector<MaterialPtr> materials;
+    std::vector<uint32_t> viewRanges;  // index counts of the view's batches
+  };
+  const Case cases[] = {
+      {"one material", {s.steel[0], s.steel[0]}, {all}},
+      {"two materials", {s.wheelMats[0], s.wheelMats[1]},
+       {wheel->subMeshes()[0].indexCount, wheel->subMeshes()[1].indexCount}},
+      {"rim only", {nullptr, s.steel[0]}, {wheel->subMeshes()[1].indexCount}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<DrawItem> items;
+    for (int i = 0; i < 3; ++i) items.push_back(MakeDrawItem(*wheel, c.materials, At({float(i), 0, 5})));
+    Environment env;
+    env.minShadowCasterSize = 0;
+    RenderQueue q;
+    q.Build(LookingAlongZ(), items, env, 1280, 720, 1024);
+    std::vector<uint32_t> ranges;
+    for (const RenderBatch& b : q.opaque()) {
+      ranges.push_back(b.indexCount);
+      EXPECT_EQ(b.instanceCount, 3u);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    std::vector<uint32_t> expected = c.viewRanges;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ranges, expected);
+    // The shadow map needs no material: whatever casts is one range.
+    ASSERT_EQ(q.shadowCasters().size(), 1u);
+    EXPECT_EQ(q.shadowCasters()[0].indexCount, c.viewRanges.size() == 2 ? all : c.viewRanges[0]);
+  }
+}
+
+TEST(RenderQueue, FarWheelsUseTheirStandInAndSmallCastersCastNoShadow) {
+  Scene s;
+  const MeshPtr wheel = MakeWheel({.radius = 0.4f, .bolts = 8});  // 0.8 m across
+  ASSERT_NE(wheel->lowDetail(), nullptr);
+  EXPECT_LT(wheel->lowDetail()->triangleCount(), wheel->triangleCount() / 2);
+  const MeshPtr hull = MakeBox({.size = {3, 1.2f, 6}});
+  struct Case {
+    float distance;       // metres in front of the camera
+    float minCasterSize;  // metres
+    bool lowInView, wheelCasts;
+  };
+  // At 1280 x 720 and 60 degrees the 0.57 m bounds radius is 14 pixels at about 25 m.
+  const Case cases[] = {{8, 0.9f, false, false}, {60, 0.9f, true, false}, {8, 0, false, true}, {60, 0, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.distance << " m, casters from " << c.minCasterSize << " m");
+    std::vector<DrawItem> items = {MakeDrawItem(*wheel, s.wheelMats, At({0, 0, c.distance - 10})),
+                                   MakeDrawItem(*hull, s.paint, At({3, 0, c.distance - 10}))};
+    Environment env;
+    env.minShadowCasterSize = c.minCasterSize;
+    RenderQueue q;
+    q.Build(LookingAlongZ(), items, env, 1280, 720, 1024);
+    int wheelBatches = 0;
+    for (const RenderBatch& b : q.opaque()) {
+      if (b.mesh == hull.get()) continue;
+      ++wheelBatches;
+      EXPECT_EQ(b.mesh, c.lowInView ? wheel->lowDetail() : wheel.get());
+    }
+    EXPECT_EQ(wheelBatches, 2);  // tyre and rim
+    bool wheelCasts = false, hullCasts = false;
+    for (const RenderBatch& b : q.shadowCasters()) {
+      if (b.mesh == hull.get()) {
+        hullCasts = true;
+      } else {
+        wheelCasts = true;
+        EXPECT_EQ(b.mesh, wheel->lowDetail());
+      }
+    }
+    EXPECT_TRUE(hullCasts);
+    EXPECT_EQ(wheelCasts, c.wheelCasts);
+  }
+  // A copy that may change its shape has no stand-in.
+  EXPECT_EQ(wheel->Clone("bent")->lowDetail(), nullptr);
 }
 
 TEST(RenderQueue, ShadowBoxHoldsTheCameraViewUpToTheShadowDistance) {

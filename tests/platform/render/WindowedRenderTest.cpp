@@ -15,6 +15,9 @@
 #include "platform/render/ProceduralTextures.h"
 
 #include <glm/gtc/matrix_transform.hpp>
+// The test reads its screenshots back; the library only writes them.
+#define STB_IMAGE_IMPLEMENTATION
+#include <stb/stb_image.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -233,14 +236,25 @@ TEST_F(WindowedRender, CanvasTextAndScreenshot) {
   std::filesystem::remove(path);
   renderer_->BeginFrame();
   renderer_->RenderView(camera_, items_, env_);
+  // A half-covering white veil over the sky: drawn once it lands halfway between sky and white.
+  renderer_->canvas().DrawRect({kW - 44.0f, kH - 24.0f, 40, 20}, {1, 1, 1, 0.5f});
   renderer_->RequestScreenshot(path.string());
   renderer_->EndFrame();
+  EXPECT_EQ(renderer_->lastFrameStats().canvasDrawCalls, 1);
   std::ifstream in(path, std::ios::binary);
   ASSERT_TRUE(in) << "no screenshot at " << path;
   char sig[8] = {};
   in.read(sig, 8);
   EXPECT_EQ(std::string(sig, 8), std::string("\x89PNG\r\n\x1a\n", 8));
   EXPECT_GT(std::filesystem::file_size(path), 2000u);
+  in.close();
+  int w = 0, h = 0, channels = 0;
+  uint8_t* shot = stbi_load(path.string().c_str(), &w, &h, &channels, 4);
+  ASSERT_NE(shot, nullptr);
+  const int sky = p.At(kW - 24.0f, kH - 14.0f)[2];
+  const int veiled = shot[(13 * w + (kW - 24)) * 4 + 2];  // image rows run from the top
+  stbi_image_free(shot);
+  EXPECT_NEAR(veiled, (255 + sky) / 2, 4);
   std::filesystem::remove(path);
 }
 
@@ -322,6 +336,119 @@ TEST_F(WindowedRender, WorldWithCamerasLightAndRenderers) {
   const uint8_t* sky = p.At(kW / 2.0f, kH - 3.0f);
   EXPECT_GT(sky[2], sky[0] + 20);
   EXPECT_EQ(system.renderer().lastFrameStats().views, 2);
+}
+
+// Mean of the absolute channel differences of two pictures of the same size.
+double MeanDifference(const Picture& a, const Picture& b) {
+  double sum = 0;
+  for (size_t i = 0; i < a.rgba.size(); ++i) sum += std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+  return sum / double(a.rgba.size());
+}
+
+TEST_F(WindowedRender, RenderScaleShadesFewerPixelsAndKeepsThePicture) {
+  std::string error;
+  renderer_.reset();
+  renderer_ = GlRenderer::Create(*window_, {.countSamples = true}, error);
+  ASSERT_TRUE(renderer_) << error;
+  const Picture full = Draw(true);
+  const FrameStats fullStats = renderer_->lastFrameStats();
+  renderer_->SetRenderScale(0.5f);
+  // A line drawn after the views stays sharp: the 2D pass runs at full resolution. A depth-tested
+  // green sheet behind the box (as particles are drawn) stays hidden where the box is in front.
+  const Matrix4 sheet = camera_.projection * camera_.view * glm::translate(Matrix4(1.0f), Vector3(0, 1, 3));
+  const Picture half = Draw(true, [&](Canvas2D& c) {
+    c.SetMatrix(sheet, true);
+    c.DrawRect({-3, -3, 6, 6}, {0.1f, 0.9f, 0.1f, 1});
+    c.ResetMatrix();
+    c.DrawRect({10, 10, 1, 60}, Color::White());
+  });
+  const FrameStats halfStats = renderer_->lastFrameStats();
+  ASSERT_EQ(half.w, kW);
+  ASSERT_EQ(half.h, kH);
+  EXPECT_EQ(fullStats.viewPixels, long(kW) * kH);
+  EXPECT_EQ(halfStats.viewPixels, long(kW / 2) * (kH / 2));
+  ASSERT_GT(fullStats.samplesPassed, 0);
+  const double ratio = double(halfStats.samplesPassed) / double(fullStats.samplesPassed);
+  EXPECT_GT(ratio, 0.2);
+  EXPECT_LT(ratio, 0.3);
+  // The same picture, only softer (and the sheet added): the box is red where it was.
+  EXPECT_LT(MeanDifference(full, half), 12.0);
+  const Vector3 at = Screen({0, 1, -1});
+  const uint8_t* red = half.At(at.x, at.y);
+  EXPECT_GT(red[0], 2 * red[1]);
+  const Vector3 beside = Screen({2.6f, 1, 3});
+  const uint8_t* green = half.At(beside.x, beside.y);
+  EXPECT_GT(green[1], 2 * green[0]);
+  // The one-pixel line is one pixel wide at full strength.
+  EXPECT_GT(half.Luma(10, 40), 240);
+  EXPECT_LT(half.Luma(12, 40), full.Luma(12, 40) + 20);
+  // Back at full scale the picture is the first one again.
+  renderer_->SetRenderScale(1.0f);
+  const Picture again = Draw(true);
+  EXPECT_LT(MeanDifference(full, again), 0.01);
+}
+
+TEST_F(WindowedRender, InstancedBatchDrawsTheSamePixelsAsSeparateDraws) {
+  // A 4 x 4 field of boxes sharing one mesh: with one material they are one instanced draw, with
+  // a material each they are sixteen (the shadow map needs no material: one draw either way).
+  const MeshPtr cube = MakeBox({.size = {1.2f, 1.2f, 1.2f}, .center = {0, 0.6f, 0}});
+  std::vector<std::vector<MaterialPtr>> own(16);
+  auto shared = std::make_shared<Material>("shared");
+  shared->SetColor({0.2f, 0.5f, 0.9f});
+  std::vector<MaterialPtr> sharedList = {shared};
+  auto draw = [&](bool separate, FrameStats& stats) {
+    items_ = {MakeDrawItem(*terrain_, groundMats_, Matrix4(1.0f))};
+    for (int i = 0; i < 16; ++i) {
+      const Matrix4 model = glm::rotate(glm::translate(Matrix4(1.0f), Vector3((i % 4) * 3.0f - 4.5f, 0, (i / 4) * 3.0f - 4.5f)),
+                                        glm::radians(i * 17.0f), Vector3(0, 1, 0));
+      if (separate) {
+        own[i] = {std::make_shared<Material>(*shared)};
+        items_.push_back(MakeDrawItem(*cube, own[i], model));
+      } else {
+        items_.push_back(MakeDrawItem(*cube, sharedList, model));
+      }
+    }
+    renderer_->BeginFrame();
+    renderer_->RenderView(camera_, items_, env_);
+    Picture p;
+    EXPECT_TRUE(renderer_->ReadPixels(p.rgba, p.w, p.h));
+    renderer_->EndFrame();
+    stats = renderer_->lastFrameStats();
+    return p;
+  };
+  env_.shadows = true;
+  FrameStats batched, separate;
+  const Picture a = draw(false, batched);
+  const Picture b = draw(true, separate);
+  ASSERT_EQ(batched.visibleItems, 17);
+  EXPECT_EQ(separate.drawCalls - batched.drawCalls, 15);
+  EXPECT_EQ(separate.shadowDrawCalls, batched.shadowDrawCalls);
+  EXPECT_EQ(batched.triangles, separate.triangles);
+  EXPECT_LT(MeanDifference(a, b), 0.01);
+  const Vector3 at = Screen({-4.5f + 3, 0.6f, -4.5f + 3});
+  const uint8_t* blue = a.At(at.x, at.y);
+  EXPECT_GT(blue[2], blue[0] + 30);
+}
+
+TEST_F(WindowedRender, GlowSpritesAddLightWherePuffsCover) {
+  // Over the red box: a blue glow adds blue and keeps the red; a blue puff covers the red.
+  const Vector3 box = Screen({0, 1, -1});
+  const TexturePtr glow = MakeGlowTexture(), puff = MakePuffTexture();
+  ASSERT_TRUE(glow->additive());
+  ASSERT_FALSE(puff->additive());
+  const Picture p = Draw(false, [&](Canvas2D& c) {
+    c.DrawRect({box.x - 12, box.y - 5, 10, 10}, {0.2f, 0.3f, 1, 1}, glow.get());
+    c.DrawRect({box.x + 2, box.y - 5, 10, 10}, {0.2f, 0.3f, 1, 1}, puff.get());
+  });
+  const Picture plain = Draw(false);
+  const uint8_t* under = plain.At(box.x - 7, box.y);
+  const uint8_t* lit = p.At(box.x - 7, box.y);
+  const uint8_t* covered = p.At(box.x + 7, box.y);
+  ASSERT_GT(under[0], 2 * under[2]);  // red box
+  EXPECT_GE(lit[0], under[0]);
+  EXPECT_GT(lit[2], under[2] + 80);
+  EXPECT_LT(covered[0], under[0] * 0.8);
+  EXPECT_GT(covered[2], under[2] + 80);
 }
 
 TEST_F(WindowedRender, ResizeAndFullscreen) {
