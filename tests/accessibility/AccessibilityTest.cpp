@@ -25,20 +25,20 @@ class Accessibility : public ContentFixture {
     const std::string panel = "Options_Panel/";
     if (!object && path.starts_with(panel))
       if (auto* options = world().FindObjectOfType<Accessibility_Options_CS>(true))
-        if (Transform* window = options->transform().parent())
-          if (Transform* t = window->Find(path.substr(panel.size()))) object = &t->gameObject();
+        if (Transform* t = options->transform().root().Find(path.substr(panel.size()))) object = &t->gameObject();
     EXPECT_NE(object, nullptr) << path;
     T* c = object ? object->GetComponent<T>() : nullptr;
     EXPECT_NE(c, nullptr) << path;
     return c;
   }
-  // The options window, opened.
+  // The options window, opened at its accessibility page.
   Accessibility_Options_CS* Options() {
     auto* options = world().FindObjectOfType<Accessibility_Options_CS>(true);
     EXPECT_NE(options, nullptr) << "the options window holds the accessibility section";
     if (!options) return nullptr;
     options->transform().root().gameObject().SetActive(true);
     Step();
+    Tap("Options_Panel/Window/Tabs/Tab_Vision");
     return options;
   }
   std::string Label(const Ref<Text>& t) { return t ? t->text() : "(none)"; }
@@ -59,9 +59,9 @@ TEST_F(Accessibility, OptionsAreStoredAndAppliedAtEverySceneStartAndAtOnce) {
   EXPECT_EQ(Label(options->paletteValueText), "Off");
 
   // Through the section's buttons, as a finger presses them.
-  Tap("Options_Panel/Options_Accessibility/Palette/Button");
-  Tap("Options_Panel/Options_Accessibility/Text_Size/Button");
-  Tap("Options_Panel/Options_Accessibility/High_Contrast/Button");
+  Tap("Options_Panel/Window/Options_Accessibility/Palette/Button");
+  Tap("Options_Panel/Window/Options_Accessibility/Text_Size/Button");
+  Tap("Options_Panel/Window/Options_Accessibility/High_Contrast/Button");
   EXPECT_EQ(Label(options->paletteValueText), "Deuteranopia");
   EXPECT_EQ(Label(options->textSizeValueText), "125 %");
   EXPECT_EQ(Label(options->contrastValueText), "On");

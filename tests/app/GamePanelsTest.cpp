@@ -149,7 +149,7 @@ TEST_F(GamePanels, TheNewPanelsLabelsFitInEveryLanguage) {
     Tap(std::string(kWindow) + "/Button_Close");
     Tap("Button_Options");
     ExpectLabelsFit(*Find("Options_Panel/Window"), 12);
-    Tap("Options_Panel/Window/Button_Edit_Controls");
+    Tap("Options_Panel/Window/Sound/Button_Edit_Controls");
     ExpectLabelsFit(*Find("Layout_Editor_Menu/Content/Toolbar"), 12);
     Tap(std::string("Button_Fire") + bl_ModifiableLayout::kMarkSuffix);
     ExpectLabelsFit(*Find("Layout_Editor_Menu/Content/Window/Panel"), 12);
@@ -162,7 +162,7 @@ TEST_F(GamePanels, TheNewPanelsLabelsFitInEveryLanguage) {
 TEST_F(GamePanels, ControlsMovedFromTheMenusOptionsAreWhereTheyWereLeftInTheNextBattle) {
   StartMenu();
   Tap("Button_Options");
-  Tap("Options_Panel/Window/Button_Edit_Controls");
+  Tap("Options_Panel/Window/Sound/Button_Edit_Controls");
   bl_LayoutCustomizer* editor = bl_LayoutCustomizer::Instance();
   ASSERT_NE(editor, nullptr);
   EXPECT_FALSE(Shown("Options_Panel")) << "the options step aside while editing";

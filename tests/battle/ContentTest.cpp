@@ -116,13 +116,13 @@ TEST_F(BattleContent, TheMenuButtonLeadsToTheMenuWhoseOptionsSetTheMixer) {
   EXPECT_FALSE(panel->activeSelf());
   panel->GetComponent<DayliReward_Panel>()->Open();
   Step();
-  auto* bgm = GameObject::Find("Options_Panel/Window/BGM/Slider")->GetComponent<Slider>();
+  auto* bgm = GameObject::Find("Options_Panel/Window/Sound/BGM/Slider")->GetComponent<Slider>();
   EXPECT_FLOAT_EQ(bgm->value(), -10) << "the slider shows the mixer";
   bgm->SetValue(bgm->minValue());
   float level = 0;
   AudioMixer::Main().GetFloat("BGM_Volume", level);
   EXPECT_FLOAT_EQ(level, -80);
-  auto* master = GameObject::Find("Options_Panel/Window/Master/Slider")->GetComponent<Slider>();
+  auto* master = GameObject::Find("Options_Panel/Window/Sound/Master/Slider")->GetComponent<Slider>();
   master->SetValue(-6);
   AudioMixer::Main().GetFloat("Master_Volume", level);
   EXPECT_FLOAT_EQ(level, -6);
