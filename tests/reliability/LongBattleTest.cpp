@@ -1,0 +1,104 @@
+// Five simulated minutes of Battle_Town with the AI on both sides and tanks destroyed and
+// respawned all along: nothing is logged as an error, no body falls through the terrain, and
+// what respawns create they also remove, so the object count at minute 5 is back at its level
+// of minute 1 (a leak of one object per respawn would not be), and the physics and navigation
+// worlds hold no more than the tanks on the field need.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "support/LongBattle.h"
+#include "support/TempDir.h"
+
+namespace tb::test {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
+// Mean object and component counts over the samples of one window.
+struct Level {
+  double objects = 0;
+  double components = 0;
+};
+
+Level MeanOf(const std::vector<LongBattleSample>& window) {
+  Level level;
+  for (const LongBattleSample& s : window) {
+    level.objects += double(s.objects) / double(window.size());
+    level.components += double(s.components) / double(window.size());
+  }
+  return level;
+}
+
+TEST(LongBattleTest, FiveMinutesOfRespawnsLeaveTheWorldAtItsSteadyLevel) {
+  // Under the sanitizers the battle runs many times slower than real time; TB_LONG_BATTLE=1
+  // runs it there anyway.
+  if (kSanitized && !std::getenv("TB_LONG_BATTLE")) GTEST_SKIP() << "long battle skipped under the sanitizers";
+  TempDir data;
+  Result<std::unique_ptr<LongBattle>> started = LongBattle::Start({}, data.path());
+  ASSERT_TRUE(started) << started.error();
+  LongBattle& battle = **started;
+
+  // The counts move with shells in flight, effects and wrecks waiting for their respawn, so each
+  // level is the mean of the samples every 5 s over the last half of its minute.
+  std::vector<LongBattleSample> all, minute1, minute5;
+  for (int t = 5; t <= 300; t += 5) {
+    battle.RunUntil(t);
+    all.push_back(battle.Sample());
+    if (t >= 30 && t <= 60) minute1.push_back(all.back());
+    if (t >= 270) minute5.push_back(all.back());
+  }
+  for (const std::string& line : battle.errorLines()) ADD_FAILURE() << "error line: " << line;
+  for (const std::string& line : battle.fallenReports()) ADD_FAILURE() << "fell through the terrain: " << line;
+
+  const LongBattleSample& first = minute1.back();
+  const LongBattleSample& last = minute5.back();
+  // Enough respawns between the two levels for a per-respawn leak to show.
+  const int respawns = last.spawns - first.spawns;
+  ASSERT_GE(respawns, 20) << "too few tanks were destroyed and respawned for the comparison to mean anything";
+  EXPECT_GT(last.friendLosses, 0);
+  EXPECT_GT(last.enemyLosses, 0);
+
+  // A leak of one object per respawn would raise the level by `respawns`.
+  const Level before = MeanOf(minute1), after = MeanOf(minute5);
+  EXPECT_LT(std::abs(after.objects - before.objects), respawns / 2.0)
+      << before.objects << " objects at minute 1, " << after.objects << " at minute 5, " << respawns
+      << " respawns between";
+  EXPECT_LT(std::abs(after.components - before.components), double(respawns))
+      << before.components << " components at minute 1, " << after.components << " at minute 5";
+
+  for (const LongBattleSample& s : all) {
+    if (s.simulatedSeconds < first.simulatedSeconds) continue;
+    SCOPED_TRACE(testing::Message() << "at " << s.simulatedSeconds << " s");
+    // One tank per spawn point, alive or its wreck.
+    EXPECT_EQ(s.tanks, first.tanks);
+    // Static bodies stay as loaded; moving ones and what Bullet holds stay within a few shells
+    // of minute 1; the tanks' hinges are all there are.
+    EXPECT_EQ(s.bodies - s.rigidbodies, first.bodies - first.rigidbodies);
+    EXPECT_LE(s.bodies, first.bodies + 10);
+    EXPECT_LE(s.bulletObjects, first.bulletObjects + 10);
+    EXPECT_LE(s.constraints, first.constraints);
+    // Navigation: at most one agent per tank, each handle in Detour's crowd; escape obstacles
+    // come and go (each lasts while its tank escapes).
+    EXPECT_LE(s.agents, s.tanks);
+    EXPECT_EQ(s.agentSlots, s.agents);
+    EXPECT_EQ(s.crowdAgents, s.agentSlots);
+    EXPECT_LE(s.obstacleSlots, s.tanks);
+    EXPECT_LE(s.tileCacheObstacles, s.tanks);
+  }
+}
+
+}  // namespace
+}  // namespace tb::test
