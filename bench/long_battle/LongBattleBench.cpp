@@ -5,7 +5,7 @@
 // error and warning lines, bodies fallen through the terrain), the most numerous component
 // classes at the first and last sample, and at the end the growth of resident memory from
 // minute 1 to minute 30 (goal: at most 5 %) and from minute 1 to the end, and the spread of the
-// object count after minute 1. The first 40 error lines and every fall are listed.
+// object count after minute 1. Falls are listed under the sample that found them, the first 40 error lines at the end.
 //
 // bench_long_battle [--minutes M] [--seed N] [--scene NAME] [--sample-seconds S]
 // Default: 60 minutes, seed 1, Battle_Town, a sample every 60 s.
@@ -87,6 +87,7 @@ int Run(const Config& config) {
               "tcobs", "RSS MiB", "spawns", "f.loss", "e.loss", "err", "warn", "fall");
   std::fflush(stdout);
   std::vector<test::LongBattleSample> samples;
+  size_t fallsShown = 0;
   const double total = config.minutes * 60;
   for (double t = config.sampleSeconds; t <= total + 1e-6; t += config.sampleSeconds) {
     battle.RunUntil(t);
@@ -96,6 +97,8 @@ int Run(const Config& config) {
                 s.simulatedSeconds, s.wallSeconds, s.objects, s.components, s.tanks, s.rigidbodies, s.bodies,
                 s.bulletObjects, s.constraints, s.agentSlots, s.crowdAgents, s.obstacleSlots, s.tileCacheObstacles,
                 Mib(s.residentBytes), s.spawns, s.friendLosses, s.enemyLosses, s.errors, s.warnings, s.fallen);
+    for (; fallsShown < battle.fallenReports().size(); ++fallsShown)
+      std::printf("  fallen: %s\n", battle.fallenReports()[fallsShown].c_str());
     std::fflush(stdout);
   }
   if (samples.empty()) return 0;
@@ -128,7 +131,6 @@ int Run(const Config& config) {
   constexpr size_t kListed = 40;
   for (size_t i = 0; i < battle.errorLines().size() && i < kListed; ++i)
     std::printf("  error: %s\n", battle.errorLines()[i].c_str());
-  for (const std::string& line : battle.fallenReports()) std::printf("  fallen: %s\n", line.c_str());
   std::fflush(stdout);
   return 0;
 }

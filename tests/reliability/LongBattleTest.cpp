@@ -2,13 +2,15 @@
 // respawned all along: nothing is logged as an error, no body falls through the terrain, and
 // what respawns create they also remove, so the object count at minute 5 is back at its level
 // of minute 1 (a leak of one object per respawn would not be), and the physics and navigation
-// worlds hold no more than the tanks on the field need.
+// worlds hold no more than the tanks on the field need. And the battle scenes' spawn points
+// stand just above their terrain.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
 #include <vector>
 
+#include "battle/Spawner_CS.h"
 #include "support/LongBattle.h"
 #include "support/TempDir.h"
 
@@ -97,6 +99,27 @@ TEST(LongBattleTest, FiveMinutesOfRespawnsLeaveTheWorldAtItsSteadyLevel) {
     EXPECT_EQ(s.crowdAgents, s.agentSlots);
     EXPECT_LE(s.obstacleSlots, s.tanks);
     EXPECT_LE(s.tileCacheObstacles, s.tanks);
+  }
+}
+
+// A tank drops from its spawn point onto the terrain: a spawn point under the terrain's surface
+// (or inside it) lets tanks fall through the ground, out of the battle.
+TEST(LongBattleTest, EverySpawnPointStandsJustAboveTheTerrain) {
+  for (const char* scene : {"Battle_Plains", "Battle_Town"}) {
+    SCOPED_TRACE(scene);
+    TempDir data;
+    Result<std::unique_ptr<LongBattle>> started = LongBattle::Start({.scene = scene}, data.path());
+    ASSERT_TRUE(started) << started.error();
+    LongBattle& battle = **started;
+    const std::vector<Spawner_CS*> spawners = battle.world().FindObjectsOfType<Spawner_CS>();
+    EXPECT_GE(spawners.size(), 10u);
+    for (const Spawner_CS* spawner : spawners) {
+      const Vector3 p = spawner->transform().position();
+      const std::optional<float> ground = battle.TerrainHeight(p.x, p.z);
+      ASSERT_TRUE(ground.has_value()) << spawner->gameObject().path() << " stands beyond the terrain";
+      EXPECT_GE(p.y - *ground, 0.5f) << spawner->gameObject().path() << " at height " << p.y << ", ground " << *ground;
+      EXPECT_LE(p.y - *ground, 3.0f) << spawner->gameObject().path() << " at height " << p.y << ", ground " << *ground;
+    }
   }
 }
 

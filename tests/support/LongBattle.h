@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -185,6 +186,16 @@ class LongBattle {
     return s;
   }
 
+  // Height of the terrain's surface at (x, z), or none where the scene has no terrain there.
+  std::optional<float> TerrainHeight(float x, float z) {
+    if (!terrain_) return std::nullopt;
+    // Buildings may share the terrain's layer: only the terrain's own hit counts.
+    Physics::RaycastAll({x, kRayTop, z}, {0, -1, 0}, hits_, 2 * kRayTop, terrainMask_);
+    for (const RaycastHit& h : hits_)
+      if (h.collider == terrain_.get()) return h.point.y;
+    return std::nullopt;
+  }
+
   // The error lines logged since the start, and one line per body found below the terrain.
   const std::vector<std::string>& errorLines() const { return errorLines_; }
   const std::vector<std::string>& fallenReports() const { return fallenReports_; }
@@ -233,11 +244,9 @@ class LongBattle {
     for (Rigidbody* body : world_->FindObjectsOfType<Rigidbody>(true)) {
       GameObject& object = body->gameObject();
       const Vector3 p = object.transform().position();
-      // Buildings share the terrain's layer: only the terrain's own hit counts.
-      Physics::RaycastAll({p.x, kRayTop, p.z}, {0, -1, 0}, hits_, 2 * kRayTop, terrainMask_);
-      const auto onTerrain = std::find_if(hits_.begin(), hits_.end(), [&](const RaycastHit& h) { return h.collider == terrain_.get(); });
-      const bool overTerrain = onTerrain != hits_.end();
-      const float ground = overTerrain ? onTerrain->point.y : kOffTerrainGround;
+      const std::optional<float> terrainHeight = TerrainHeight(p.x, p.z);
+      const bool overTerrain = terrainHeight.has_value();
+      const float ground = terrainHeight.value_or(kOffTerrainGround);
       if (p.y >= ground - settings_.fallDepth) continue;
       const bool known = std::any_of(fallen_.begin(), fallen_.end(), [&](const Ref<GameObject>& r) { return r.get() == &object; });
       if (known) continue;
