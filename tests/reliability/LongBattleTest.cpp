@@ -81,6 +81,10 @@ TEST(LongBattleTest, FiveMinutesOfRespawnsLeaveTheWorldAtItsSteadyLevel) {
   EXPECT_LT(std::abs(after.components - before.components), double(respawns))
       << before.components << " components at minute 1, " << after.components << " at minute 5";
 
+  // Resident memory stays flat once the battle is under way (an hour grows it by well under 1 %).
+  EXPECT_LE(double(last.residentBytes), 1.05 * double(first.residentBytes))
+      << first.residentBytes << " bytes resident at minute 1, " << last.residentBytes << " at minute 5";
+
   for (const LongBattleSample& s : all) {
     if (s.simulatedSeconds < first.simulatedSeconds) continue;
     SCOPED_TRACE(testing::Message() << "at " << s.simulatedSeconds << " s");

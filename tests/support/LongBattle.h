@@ -237,28 +237,25 @@ class LongBattle {
     return {};
   }
 
-  // Every rigid body deeper than fallDepth under the terrain below it (or far below the
-  // terrain's level where no terrain lies under it) is reported once.
+  // Every rigid body deeper than fallDepth under the terrain below it is reported once.
   void CheckFalls() {
     if (!terrain_) return;
     for (Rigidbody* body : world_->FindObjectsOfType<Rigidbody>(true)) {
       GameObject& object = body->gameObject();
       const Vector3 p = object.transform().position();
-      const std::optional<float> terrainHeight = TerrainHeight(p.x, p.z);
-      const bool overTerrain = terrainHeight.has_value();
-      const float ground = terrainHeight.value_or(kOffTerrainGround);
-      if (p.y >= ground - settings_.fallDepth) continue;
+      // Beyond the terrain's edge nothing holds a body up (a shell flying off the map falls
+      // there until its lifetime ends): only bodies over the terrain are checked.
+      const std::optional<float> ground = TerrainHeight(p.x, p.z);
+      if (!ground || p.y >= *ground - settings_.fallDepth) continue;
       const bool known = std::any_of(fallen_.begin(), fallen_.end(), [&](const Ref<GameObject>& r) { return r.get() == &object; });
       if (known) continue;
       fallen_.emplace_back(&object);
-      fallenReports_.push_back(fmt::format("{:.0f} s: {} at ({:.1f}, {:.1f}, {:.1f}), ground {}", simulatedSeconds(),
-                                           object.path(), p.x, p.y, p.z,
-                                           overTerrain ? fmt::format("{:.1f}", ground) : std::string("none")));
+      fallenReports_.push_back(fmt::format("{:.0f} s: {} at ({:.1f}, {:.1f}, {:.1f}), ground {:.1f}", simulatedSeconds(),
+                                           object.path(), p.x, p.y, p.z, *ground));
     }
   }
 
-  static constexpr float kRayTop = 1000;           // rays start this high and reach as far down
-  static constexpr float kOffTerrainGround = 0;    // assumed ground height beyond the terrain's edge
+  static constexpr float kRayTop = 1000;  // rays start this high and reach as far down
 
   LongBattleSettings settings_;
   std::unique_ptr<World> world_;
