@@ -44,10 +44,32 @@ Level MeanOf(const std::vector<LongBattleSample>& window) {
   return level;
 }
 
+// From the sample `first` on: one tank per spawn point, static bodies as loaded, moving bodies
+// and Bullet's objects within a few shells of `first`, no more constraints than the tanks' hinges,
+// at most one navigation agent per tank and each in Detour's crowd, escape obstacles coming and
+// going (each lasts while its tank escapes).
+void CheckBounds(const std::vector<LongBattleSample>& all, const LongBattleSample& first) {
+  for (const LongBattleSample& s : all) {
+    if (s.simulatedSeconds < first.simulatedSeconds) continue;
+    SCOPED_TRACE(testing::Message() << "at " << s.simulatedSeconds << " s");
+    EXPECT_EQ(s.tanks, first.tanks);
+    EXPECT_EQ(s.bodies - s.rigidbodies, first.bodies - first.rigidbodies);
+    EXPECT_LE(s.bodies, first.bodies + 10);
+    EXPECT_LE(s.bulletObjects, first.bulletObjects + 10);
+    EXPECT_LE(s.constraints, first.constraints);
+    EXPECT_LE(s.agents, s.tanks);
+    EXPECT_EQ(s.agentSlots, s.agents);
+    EXPECT_EQ(s.crowdAgents, s.agentSlots);
+    EXPECT_LE(s.obstacleSlots, s.tanks);
+    EXPECT_LE(s.tileCacheObstacles, s.tanks);
+  }
+}
+
 TEST(LongBattleTest, FiveMinutesOfRespawnsLeaveTheWorldAtItsSteadyLevel) {
-  // Under the sanitizers the battle runs many times slower than real time; TB_LONG_BATTLE=1
-  // runs it there anyway.
-  if (kSanitized && !std::getenv("TB_LONG_BATTLE")) GTEST_SKIP() << "long battle skipped under the sanitizers";
+  // The sanitizers slow the battle down about fourfold: there it runs two minutes and checks the
+  // errors, falls and bounds (TB_LONG_BATTLE=1 runs all five); the levels need five.
+  const bool full = !kSanitized || std::getenv("TB_LONG_BATTLE");
+  const int seconds = full ? 300 : 120;
   TempDir data;
   Result<std::unique_ptr<LongBattle>> started = LongBattle::Start({}, data.path());
   ASSERT_TRUE(started) << started.error();
@@ -55,54 +77,39 @@ TEST(LongBattleTest, FiveMinutesOfRespawnsLeaveTheWorldAtItsSteadyLevel) {
 
   // The counts move with shells in flight, effects and wrecks waiting for their respawn, so each
   // level is the mean of the samples every 5 s over the last half of its minute.
-  std::vector<LongBattleSample> all, minute1, minute5;
-  for (int t = 5; t <= 300; t += 5) {
+  std::vector<LongBattleSample> all, minute1, lastMinute;
+  for (int t = 5; t <= seconds; t += 5) {
     battle.RunUntil(t);
     all.push_back(battle.Sample());
     if (t >= 30 && t <= 60) minute1.push_back(all.back());
-    if (t >= 270) minute5.push_back(all.back());
+    if (t >= seconds - 30) lastMinute.push_back(all.back());
   }
   for (const std::string& line : battle.errorLines()) ADD_FAILURE() << "error line: " << line;
   for (const std::string& line : battle.fallenReports()) ADD_FAILURE() << "fell through the terrain: " << line;
 
   const LongBattleSample& first = minute1.back();
-  const LongBattleSample& last = minute5.back();
+  const LongBattleSample& last = lastMinute.back();
+  EXPECT_GT(last.friendLosses, 0);
+  EXPECT_GT(last.enemyLosses, 0);
+  CheckBounds(all, first);
+  if (!full) return;
+
   // Enough respawns between the two levels for a per-respawn leak to show.
   const int respawns = last.spawns - first.spawns;
   ASSERT_GE(respawns, 20) << "too few tanks were destroyed and respawned for the comparison to mean anything";
-  EXPECT_GT(last.friendLosses, 0);
-  EXPECT_GT(last.enemyLosses, 0);
-
   // A leak of one object per respawn would raise the level by `respawns`.
-  const Level before = MeanOf(minute1), after = MeanOf(minute5);
+  const Level before = MeanOf(minute1), after = MeanOf(lastMinute);
   EXPECT_LT(std::abs(after.objects - before.objects), respawns / 2.0)
       << before.objects << " objects at minute 1, " << after.objects << " at minute 5, " << respawns
       << " respawns between";
   EXPECT_LT(std::abs(after.components - before.components), double(respawns))
       << before.components << " components at minute 1, " << after.components << " at minute 5";
 
-  // Resident memory stays flat once the battle is under way (an hour grows it by well under 1 %).
-  EXPECT_LE(double(last.residentBytes), 1.05 * double(first.residentBytes))
-      << first.residentBytes << " bytes resident at minute 1, " << last.residentBytes << " at minute 5";
-
-  for (const LongBattleSample& s : all) {
-    if (s.simulatedSeconds < first.simulatedSeconds) continue;
-    SCOPED_TRACE(testing::Message() << "at " << s.simulatedSeconds << " s");
-    // One tank per spawn point, alive or its wreck.
-    EXPECT_EQ(s.tanks, first.tanks);
-    // Static bodies stay as loaded; moving ones and what Bullet holds stay within a few shells
-    // of minute 1; the tanks' hinges are all there are.
-    EXPECT_EQ(s.bodies - s.rigidbodies, first.bodies - first.rigidbodies);
-    EXPECT_LE(s.bodies, first.bodies + 10);
-    EXPECT_LE(s.bulletObjects, first.bulletObjects + 10);
-    EXPECT_LE(s.constraints, first.constraints);
-    // Navigation: at most one agent per tank, each handle in Detour's crowd; escape obstacles
-    // come and go (each lasts while its tank escapes).
-    EXPECT_LE(s.agents, s.tanks);
-    EXPECT_EQ(s.agentSlots, s.agents);
-    EXPECT_EQ(s.crowdAgents, s.agentSlots);
-    EXPECT_LE(s.obstacleSlots, s.tanks);
-    EXPECT_LE(s.tileCacheObstacles, s.tanks);
+  // Resident memory stays flat once the battle is under way (an hour grows it by well under 1 %);
+  // the address sanitizer's quarantine of freed blocks grows it on purpose.
+  if (!kSanitized) {
+    EXPECT_LE(double(last.residentBytes), 1.05 * double(first.residentBytes))
+        << first.residentBytes << " bytes resident at minute 1, " << last.residentBytes << " at minute 5";
   }
 }
 
