@@ -656,6 +656,18 @@ bool NavigationWorld::IsValid(NavAgentId agent) const {
   return a && a->used;
 }
 
+std::size_t NavigationWorld::agentCount() const {
+  return std::size_t(std::count_if(impl_->agents.begin(), impl_->agents.end(), [](const AgentSlot& a) { return a.used; }));
+}
+
+std::size_t NavigationWorld::crowdAgentCount() const {
+  if (!impl_->crowd) return 0;
+  std::size_t count = 0;
+  for (int i = 0; i < impl_->crowd->getAgentCount(); ++i)
+    if (impl_->crowd->getAgent(i)->active) ++count;
+  return count;
+}
+
 namespace {
 template <class W> auto* LiveAgent(W& world, NavAgentId id) {
   auto* a = Resolve(world.agents, id.value);
@@ -889,6 +901,19 @@ void NavigationWorld::RemoveObstacle(NavObstacleId obstacle) {
 bool NavigationWorld::IsValid(NavObstacleId obstacle) const {
   const ObstacleSlot* o = Resolve(impl_->obstacles, obstacle.value);
   return o && o->live;
+}
+
+std::size_t NavigationWorld::obstacleCount() const {
+  return std::size_t(
+      std::count_if(impl_->obstacles.begin(), impl_->obstacles.end(), [](const ObstacleSlot& o) { return !o.free(); }));
+}
+
+std::size_t NavigationWorld::tileCacheObstacleCount() const {
+  if (!impl_->tileCache) return 0;
+  std::size_t count = 0;
+  for (int i = 0; i < impl_->tileCache->getObstacleCount(); ++i)
+    if (impl_->tileCache->getObstacle(i)->state != DT_OBSTACLE_EMPTY) ++count;
+  return count;
 }
 
 bool NavigationWorld::isObstacleCarved(NavObstacleId obstacle) const {

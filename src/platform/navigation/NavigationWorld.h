@@ -73,6 +73,10 @@ class NavigationWorld {
   NavAgentId AddAgent(const NavAgentSettings& settings, const Vector3& position);
   void RemoveAgent(NavAgentId agent);
   bool IsValid(NavAgentId agent) const;
+  // Diagnostics (a long run checks they stay bounded): agent handles in use, and agents active
+  // in Detour's crowd.
+  std::size_t agentCount() const;
+  std::size_t crowdAgentCount() const;
   // False while the agent has no place on the mesh (no mesh, or too far from it).
   bool isOnNavMesh(NavAgentId agent) const;
 
@@ -122,6 +126,10 @@ class NavigationWorld {
   void SetObstacle(NavObstacleId obstacle, const NavObstacleSettings& settings);
   void RemoveObstacle(NavObstacleId obstacle);
   bool IsValid(NavObstacleId obstacle) const;
+  // Diagnostics: obstacle slots in use (live, or still carved while their removal waits), and
+  // obstacles held by Detour's tile cache.
+  std::size_t obstacleCount() const;
+  std::size_t tileCacheObstacleCount() const;
   bool isObstacleCarved(NavObstacleId obstacle) const;
 
   // ---- queries ----

@@ -811,6 +811,8 @@ bool PhysicsWorld::IsValid(BodyId id) const {
          impl_->bodies[id.index].generation == id.generation;
 }
 size_t PhysicsWorld::bodyCount() const { return impl_->liveBodies; }
+size_t PhysicsWorld::collisionObjectCount() const { return size_t(impl_->world->getNumCollisionObjects()); }
+size_t PhysicsWorld::constraintCount() const { return size_t(impl_->world->getNumConstraints()); }
 
 BodyType PhysicsWorld::type(BodyId id) const {
   const BodyRec* b = impl_->Body(id, "type");

@@ -54,6 +54,10 @@ class PhysicsWorld {
   void DestroyBody(BodyId body);
   bool IsValid(BodyId body) const;
   size_t bodyCount() const;
+  // What Bullet itself holds: collision objects (bodies and trigger objects) and constraints
+  // (diagnostics: a long run checks that they stay bounded).
+  size_t collisionObjectCount() const;
+  size_t constraintCount() const;
 
   BodyType type(BodyId body) const;
   // Static, kinematic and dynamic may be switched at any time; a dynamic body cannot hold a
