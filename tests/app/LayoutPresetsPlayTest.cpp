@@ -12,6 +12,7 @@
 #include "layout_editor/bl_ModifiableLayout.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace tb::test {
 namespace {
@@ -156,6 +157,37 @@ TEST_F(LayoutPresetsPlay, ASavedLayoutComesBackWithEqualRectanglesAfterSwitching
   EXPECT_FALSE(Interactable("Slot_2/Button_Load"));
   EXPECT_FALSE(Interactable("Slot_2/Button_Delete"));
 }
+
+// The layouts panel in each shipped language: translated, and every label fits its button.
+class LayoutPanelLanguages : public LayoutPresetsPlay, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LayoutPanelLanguages, TheLayoutsPanelIsTranslatedAndItsLabelsFit) {
+  struct Expected {
+    const char* language;
+    const char* leftHanded;
+    const char* save;
+  };
+  static const Expected kCases[] = {
+      {"English", "Left-handed", "Save"}, {"Russian", "Для левши", "Сохранить"}, {"German", "Linkshändig", "Speichern"}};
+  const Expected* expected = nullptr;
+  for (const Expected& e : kCases)
+    if (std::string(e.language) == GetParam()) expected = &e;
+  ASSERT_NE(expected, nullptr);
+  systemLanguage = GetParam();
+  Start("Battle_Training");
+  OpenLayouts();
+  auto text = [&](const std::string& label) {
+    GameObject* go = world().FindObject(std::string(kPanel) + "/" + label);
+    Text* t = go ? go->GetComponent<Text>() : nullptr;
+    return t ? t->text() : std::string("(none)");
+  };
+  EXPECT_EQ(text("Button_Left_Handed/Label"), expected->leftHanded);
+  EXPECT_EQ(text("Slot_3/Button_Save/Label"), expected->save);
+  ExpectLabelsFit(*world().FindObject(kPanel), 12);
+  ExpectLabelsFit(*world().FindObject(std::string(kEditor) + "/Toolbar"), 12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LayoutPanelLanguages, ::testing::Values("English", "Russian", "German"));
 
 }  // namespace
 }  // namespace tb::test
