@@ -49,15 +49,15 @@ void LayoutMirror::ApplyTo(bl_LayoutCustomizer& editor) {
     RectTransform* rect;
     Span canvas;  // the root canvas's span on the world x axis
     Span authored;
+    bool inGroup = false;
   };
   std::vector<Entry> entries;
   // Authored placements first, all of them, so nested controls measure from authored parents.
-  for (const Ref<bl_ModifiableLayout>& ref : editor.layoutMarks()) {
-    bl_ModifiableLayout* control = ref.get();
-    RectTransform* rect = control ? control->ThisRectTransform() : nullptr;
+  for (bl_ModifiableLayout* control : editor.AllLayouts()) {
+    RectTransform* rect = control->ThisRectTransform();
     if (!rect) continue;
     control->originalRectData().Apply(rect);
-    entries.push_back({control, rect});
+    entries.push_back({control, rect, {}, {}, control->EnclosingGroup() != nullptr});
   }
   for (Entry& e : entries) {
     e.authored = WorldSpanX(*e.rect);
@@ -70,6 +70,7 @@ void LayoutMirror::ApplyTo(bl_LayoutCustomizer& editor) {
   std::stable_sort(entries.begin(), entries.end(),
                    [](const Entry& a, const Entry& b) { return Depth(*a.rect) < Depth(*b.rect); });
   for (Entry& e : entries) {
+    if (e.inGroup) continue;  // authored inside its group, which moves it
     Mirrored(e.control->originalRectData()).Apply(e.rect);
     const float target = e.canvas.min + e.canvas.max - e.authored.max;
     const float now = WorldSpanX(*e.rect).min;
@@ -81,8 +82,8 @@ void LayoutMirror::ApplyTo(bl_LayoutCustomizer& editor) {
       p.x += (target - now) / scale;
       e.rect->SetAnchoredPosition(p);
     }
-    e.control->PositioneMark();
   }
+  for (Entry& e : entries) e.control->PositioneMark();
 }
 
 }  // namespace tb

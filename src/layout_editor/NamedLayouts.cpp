@@ -70,9 +70,7 @@ Result<void> NamedLayouts::Save(bl_LayoutCustomizer& editor, std::string_view na
 
   // Copies of the records: the named layout must not follow later edits of the controls.
   LayoutSetupData setup;
-  for (const Ref<bl_ModifiableLayout>& ref : editor.layoutMarks()) {
-    bl_ModifiableLayout* control = ref.get();
-    if (!control) continue;
+  for (bl_ModifiableLayout* control : editor.AllLayouts()) {
     control->FetchRectTransform();
     setup.AddData(control->layoutKey, std::make_shared<LayoutRectData>(*control->ThisRectData()),
                   control->gameObject().path());
@@ -92,9 +90,7 @@ Result<void> NamedLayouts::SwitchTo(bl_LayoutCustomizer& editor, std::string_vie
   if (Result<void> ok = CheckName(name); !ok) return ok;
   std::optional<LayoutSetupData> setup = LayoutSetupData::LoadSetup(SetupKeyFor(editor.setupKey, name));
   if (!setup) return Fail("there is no readable layout named \"{}\"", name);
-  for (const Ref<bl_ModifiableLayout>& ref : editor.layoutMarks()) {
-    bl_ModifiableLayout* control = ref.get();
-    if (!control) continue;
+  for (bl_ModifiableLayout* control : editor.AllLayouts()) {
     const std::shared_ptr<LayoutRectData> data = setup->GetDataFor(control->layoutKey);
     if (!data) {
       control->ResetToOriginal();

@@ -35,9 +35,19 @@ bool bl_LayoutCustomizer::LoadLayoutDataFor(bl_ModifiableLayout& layout, std::sh
 void bl_LayoutCustomizer::AddLayoutMarkInstance(bl_ModifiableLayout* mark) {
   bl_LayoutCustomizer* editor = Instance();
   if (!editor || !mark) return;
-  for (const Ref<bl_ModifiableLayout>& m : editor->layoutMarks_)
+  std::vector<Ref<bl_ModifiableLayout>>& list = mark->isGroup ? editor->layoutGroups_ : editor->layoutMarks_;
+  for (const Ref<bl_ModifiableLayout>& m : list)
     if (m.get() == mark) return;
-  editor->layoutMarks_.emplace_back(mark);
+  list.emplace_back(mark);
+}
+
+std::vector<bl_ModifiableLayout*> bl_LayoutCustomizer::AllLayouts() const {
+  std::vector<bl_ModifiableLayout*> out;
+  out.reserve(layoutGroups_.size() + layoutMarks_.size());
+  for (const auto* list : {&layoutGroups_, &layoutMarks_})
+    for (const Ref<bl_ModifiableLayout>& ref : *list)
+      if (bl_ModifiableLayout* c = ref.get()) out.push_back(c);
+  return out;
 }
 
 void bl_LayoutCustomizer::VisitFields(FieldVisitor& v) {
@@ -58,7 +68,10 @@ void bl_LayoutCustomizer::Awake() {
 }
 
 template <class F> void bl_LayoutCustomizer::ForEachControl(F&& f) {
-  // A control may be removed meanwhile; its entry then reads as absent.
+  // A control may be removed meanwhile; its entry then reads as absent. Groups come first, so
+  // their marks lie under those of their members and they are placed before them.
+  for (size_t i = 0; i < layoutGroups_.size(); ++i)
+    if (bl_ModifiableLayout* group = layoutGroups_[i].get()) f(*group);
   for (size_t i = 0; i < layoutMarks_.size(); ++i)
     if (bl_ModifiableLayout* control = layoutMarks_[i].get()) f(*control);
 }

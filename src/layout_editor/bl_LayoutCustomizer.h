@@ -43,14 +43,19 @@ class bl_LayoutCustomizer : public bl_LayoutBase {
   Ref<bl_ModifiableLayout> SelectedLayout;
   bool IsSetupLoaded() const { return isSetupLoaded_; }
   const LayoutSetupData& LayoutData() const { return layoutData_; }
-  // The registered controls, in registration order.
+  // The registered controls, in registration order (groups not included).
   const std::vector<Ref<bl_ModifiableLayout>>& layoutMarks() const { return layoutMarks_; }
+  // The registered groups (bl_ModifiableLayout::isGroup), in registration order.
+  const std::vector<Ref<bl_ModifiableLayout>>& layoutGroups() const { return layoutGroups_; }
+  // Every registered group, then every registered control; absent ones left out. Everything the
+  // editor stores, resets and places goes over this list, so a group comes before its members.
+  std::vector<bl_ModifiableLayout*> AllLayouts() const;
 
   // The scene's editor: the cached one, else the first found among the active objects.
   static bl_LayoutCustomizer* Instance();
   // The stored entry for the layout's key once the setup is loaded; false without one.
   static bool LoadLayoutDataFor(bl_ModifiableLayout& layout, std::shared_ptr<LayoutRectData>& outRectData);
-  // Registers a control with the scene's editor (once; nothing without an editor).
+  // Registers a control (or a group) with the scene's editor (once; nothing without an editor).
   static void AddLayoutMarkInstance(bl_ModifiableLayout* mark);
 
   void LoadSetup();
@@ -71,6 +76,7 @@ class bl_LayoutCustomizer : public bl_LayoutBase {
   LayoutSetupData layoutData_;
   bool isSetupLoaded_ = false;
   std::vector<Ref<bl_ModifiableLayout>> layoutMarks_;
+  std::vector<Ref<bl_ModifiableLayout>> layoutGroups_;
 };
 
 }  // namespace tb

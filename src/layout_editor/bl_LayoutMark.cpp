@@ -48,6 +48,7 @@ void bl_LayoutMark::Move(const Vector2& delta) {
   if (!targetCanvas || targetCanvas->renderMode() != CanvasRenderMode::ScreenOverlay) {
     mark->SetAnchoredPosition(mark->anchoredPosition() + delta);
     target->SetAnchoredPosition(target->anchoredPosition() + delta);
+    if (bl_ModifiableLayout* e = entity_.get(); e && e->isGroup) e->PositionMemberMarks();
     return;
   }
   Canvas* own = ParentCanvas();
@@ -55,6 +56,7 @@ void bl_LayoutMark::Move(const Vector2& delta) {
   mark->SetAnchoredPosition(before + delta / (own ? own->scaleFactor() : 1.0f));
   const Vector2 change = mark->anchoredPosition() - before;
   target->SetAnchoredPosition(target->anchoredPosition() + change / scaleDifference);
+  if (bl_ModifiableLayout* e = entity_.get(); e && e->isGroup) e->PositionMemberMarks();
 }
 
 void bl_LayoutMark::Selected() {

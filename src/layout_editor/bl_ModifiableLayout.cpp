@@ -20,6 +20,7 @@ void bl_ModifiableLayout::VisitFields(FieldVisitor& v) {
   v.Field("allowedSizeRange", allowedSizeRange);
   v.Field("allowModifyOpacity", allowModifyOpacity);
   v.Field("allowedOpacity", allowedOpacity);
+  v.Field("isGroup", isGroup);
 }
 
 void bl_ModifiableLayout::Awake() {
@@ -86,6 +87,7 @@ void bl_ModifiableLayout::PositioneMark() {
 void bl_ModifiableLayout::ResetToOriginal() {
   originalRectData_.Apply(ThisRectTransform());
   PositioneMark();
+  if (isGroup) PositionMemberMarks();
   if (allowModifyOpacity) CanvasAlpha()->alpha = 1;
 }
 
@@ -114,6 +116,22 @@ float bl_ModifiableLayout::GetSizeFactor() {
   RectTransform* rect = ThisRectTransform();
   if (!rect || originalRectData_.SizeDelta.x == 0) return 1;
   return rect->sizeDelta().x / originalRectData_.SizeDelta.x;
+}
+
+void bl_ModifiableLayout::PositionMemberMarks() {
+  bl_LayoutCustomizer* editor = bl_LayoutCustomizer::Instance();
+  if (!editor) return;
+  for (const Ref<bl_ModifiableLayout>& ref : editor->layoutMarks())
+    if (bl_ModifiableLayout* c = ref.get(); c && c != this && c->transform().IsChildOf(transform())) c->PositioneMark();
+}
+
+bl_ModifiableLayout* bl_ModifiableLayout::EnclosingGroup() const {
+  bl_LayoutCustomizer* editor = bl_LayoutCustomizer::Instance();
+  if (!editor) return nullptr;
+  for (const Transform* p = transform().parent(); p; p = p->parent())
+    for (const Ref<bl_ModifiableLayout>& g : editor->layoutGroups())
+      if (g && &g->transform() == p) return g.get();
+  return nullptr;
 }
 
 }  // namespace tb

@@ -7,6 +7,10 @@
 // and registers with the scene's editor; once the editor's setup is loaded, the stored entry
 // under layoutKey (if any) is applied to it. Opacity lives in a CanvasGroup on the control
 // (found, or added with alpha allowedOpacity.y).
+//
+// A group (isGroup) is a container of other controls, such as the drive pad with its backdrop:
+// it registers with the editor as a group, not as a control, its mark lies under the marks of
+// the controls inside it, and moving or resetting it carries their marks along.
 #include <string>
 
 #include "layout_editor/LayoutRectData.h"
@@ -32,6 +36,7 @@ class bl_ModifiableLayout : public bl_LayoutBase {
   Vector2 allowedSizeRange{0.5f, 1.7f};  // size factor (min, max), relative to the authored size
   bool allowModifyOpacity = true;
   Vector2 allowedOpacity{0.02f, 1};  // opacity (min, max)
+  bool isGroup = false;
 
   bl_LayoutMark* LayoutMark() const;
   const LayoutRectData& originalRectData() const { return originalRectData_; }
@@ -56,6 +61,11 @@ class bl_ModifiableLayout : public bl_LayoutBase {
   void SetActiveMark(bool active);
   // Current width / authored width (1 for an authored width of 0).
   float GetSizeFactor();
+  // Places the marks of the registered controls inside this one over them again (after the
+  // group moved).
+  void PositionMemberMarks();
+  // The registered group this control sits in (the nearest one above it), or none.
+  bl_ModifiableLayout* EnclosingGroup() const;
 
  private:
   friend class bl_LayoutCustomizer;

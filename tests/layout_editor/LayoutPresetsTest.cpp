@@ -41,7 +41,7 @@ class LayoutPresets : public LayoutFixture {
   bl_LayoutPresets* presets_ = nullptr;
 };
 
-TEST_F(LayoutPresets, TheMirroredPresetPutsEveryShippedTouchControlAtItsMirrorImage) {
+TEST_F(LayoutPresets, TheMirroredPresetPutsTheShippedPadAndEveryOtherControlAtItsMirrorImage) {
   BuildWithPresets();
   auto touch = Prefabs::Get("Touch_Controls");
   ASSERT_TRUE(touch.ok()) << touch.error();
@@ -53,31 +53,57 @@ TEST_F(LayoutPresets, TheMirroredPresetPutsEveryShippedTouchControlAtItsMirrorIm
   struct Before {
     bl_ModifiableLayout* control;
     Span span;
+    bl_ModifiableLayout* group;
   };
   std::vector<Before> before;
   int shipped = 0;
-  for (const Ref<bl_ModifiableLayout>& c : editor_->layoutMarks()) {
-    before.push_back({c.get(), ScreenSpan(Rt(c.get()))});
+  for (bl_ModifiableLayout* c : editor_->AllLayouts()) {
+    before.push_back({c, ScreenSpan(Rt(c)), c->EnclosingGroup()});
     shipped += c->transform().root().gameObject().name() == "Touch_Controls";
   }
-  EXPECT_EQ(shipped, 9) << "the template's editable controls";
+  EXPECT_EQ(shipped, 10) << "the template's editable controls and its drive pad";
+  ASSERT_EQ(editor_->layoutGroups().size(), 1u);
+  bl_ModifiableLayout* pad = editor_->layoutGroups()[0].get();
+  ASSERT_EQ(pad->gameObject().name(), "Drive_Pad");
+  const auto spanOf = [&](const bl_ModifiableLayout* c) {
+    for (const Before& b : before)
+      if (b.control == c) return b.span;
+    ADD_FAILURE() << "not registered";
+    return Span{};
+  };
 
   presets_->SetMirrored();
   Step();
+  const float padShift = ScreenSpan(Rt(pad)).xMin - spanOf(pad).xMin;
+  int inPad = 0;
   for (const Before& b : before) {
     SCOPED_TRACE(b.control->gameObject().path());
     RectTransform& rect = Rt(b.control);
     const Span now = ScreenSpan(rect);
-    EXPECT_NEAR(now.xMin, width - b.span.xMax, 1e-2f);
-    EXPECT_NEAR(now.xMax, width - b.span.xMin, 1e-2f);
+    const LayoutRectData& authored = b.control->originalRectData();
     EXPECT_NEAR(now.yMin, b.span.yMin, 1e-2f);
     EXPECT_NEAR(now.yMax, b.span.yMax, 1e-2f);
-    const LayoutRectData& authored = b.control->originalRectData();
+    EXPECT_EQ(rect.sizeDelta(), authored.SizeDelta);
+    if (b.group) {
+      // Inside the pad: carried along with it, authored placement on the pad.
+      ++inPad;
+      EXPECT_EQ(b.group, pad);
+      EXPECT_EQ(LayoutRectData(&rect), authored);
+      EXPECT_NEAR(now.xMin, b.span.xMin + padShift, 1e-2f);
+      EXPECT_NEAR(now.xMax, b.span.xMax + padShift, 1e-2f);
+      continue;
+    }
+    EXPECT_NEAR(now.xMin, width - b.span.xMax, 1e-2f);
+    EXPECT_NEAR(now.xMax, width - b.span.xMin, 1e-2f);
     EXPECT_EQ(rect.anchorMin(), Vector2(1 - authored.AnchorMax.x, authored.AnchorMin.y));
     EXPECT_EQ(rect.anchorMax(), Vector2(1 - authored.AnchorMin.x, authored.AnchorMax.y));
     EXPECT_EQ(rect.pivot(), Vector2(1 - authored.Pivot.x, authored.Pivot.y));
-    EXPECT_EQ(rect.sizeDelta(), authored.SizeDelta);
   }
+  EXPECT_EQ(inPad, 5);
+  auto control = [&](const char* name) { return ScreenSpan(Rt(&controls->transform().Find(std::string("Drive_Pad/") + name)->gameObject())); };
+  EXPECT_LT(control("Button_Left").xMax, control("Button_Right").xMin) << "Left stays left of Right";
+  EXPECT_GT(control("Button_Left").xMin, width / 2);
+  EXPECT_LT(ScreenSpan(Rt(&controls->transform().Find("Button_Fire")->gameObject())).xMax, width / 2);
   // Mirroring the mirror image is the authored placement.
   for (const Before& b : before)
     EXPECT_EQ(LayoutMirror::Mirrored(LayoutMirror::Mirrored(b.control->originalRectData())),
