@@ -95,8 +95,11 @@ TEST_F(MoneyZones, ThePlayersTankDrivenThroughAZoneIsPaidExactlyOnce) {
     const Vector3 dir = glm::normalize(toZone);
     RaycastHit ground;
     ASSERT_TRUE(Ground(nearest->transform().position() - dir * 12.0f, ground));
+    // The hull settles below the tank's root when the tank spawns above the ground: the root is
+    // placed so that the hull comes to 1.76 m over the ground.
     Transform& root = hub->transform();
-    root.SetPositionAndRotation(ground.point + Vector3(0, 1, 0),
+    const float hullOverRoot = hub->bodyTransform->position().y - root.position().y;
+    root.SetPositionAndRotation(ground.point + Vector3(0, 1.76f - hullOverRoot, 0),
                                 QuatFromEuler(0, glm::degrees(std::atan2(dir.x, dir.z)), 0));
     StepSeconds(1.5f);
     const int before = wallet->CurrentMoney();
