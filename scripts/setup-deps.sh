@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   libbullet-dev librecast-dev
-  libsdl2-dev libepoxy-dev libglm-dev libopenal-dev libstb-dev fonts-dejavu-core
+  libsdl2-dev libepoxy-dev libglm-dev libopenal-dev libstb-dev fonts-dejavu-core zlib1g-dev
   nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0
