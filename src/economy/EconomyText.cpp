@@ -1,6 +1,7 @@
 #include "economy/EconomyText.h"
 
 #include "localization/Language.h"
+#include "platform/ui/TextFormat.h"
 
 namespace tb {
 
@@ -11,18 +12,7 @@ std::string EconomyText(std::string_view key, std::string_view authored) {
 }
 
 std::string EconomyText(std::string_view key, std::string_view authored, int value) {
-  const std::string format = EconomyText(key, authored);
-  const std::string number = std::to_string(value);
-  std::string out;
-  for (size_t i = 0; i < format.size();) {
-    if (format.compare(i, 3, "{0}") == 0) {
-      out += number;
-      i += 3;
-    } else {
-      out += format[i++];
-    }
-  }
-  return out;
+  return FormatIndexed(EconomyText(key, authored), value);
 }
 
 }  // namespace tb

@@ -5,28 +5,14 @@
 
 #include <cstdio>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "app/CommandLine.h"
 #include "support/TempDir.h"
+#include "support/ProgramRun.h"
 
 namespace tb::test {
 namespace {
 
-struct ProgramRun {
-  int exitCode;
-  std::string output;  // standard output and standard error
-};
-
-ProgramRun RunGame(const std::string& args) {
-  const std::string command = std::string(TB_GAME_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 TEST(CommandLine, OptionsAndTheirErrors) {
   bool help = false;
@@ -60,7 +46,7 @@ TEST(Program, BadArgumentsAndUnknownScenesExitWithTwoAndOneMessage) {
       {base + " --system-language Klingon", "--system-language Klingon"},
   };
   for (const Case& c : cases) {
-    const ProgramRun r = RunGame(c.args);
+    const ProgramRun r = RunProgram(c.args);
     EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
   }
@@ -69,7 +55,7 @@ TEST(Program, BadArgumentsAndUnknownScenesExitWithTwoAndOneMessage) {
 TEST(Program, HeadlessRunWritesFrameEventAndLogRecords) {
   TempDir dir;
   const std::string trace = (dir / "trace.jsonl").string();
-  const ProgramRun r = RunGame("--headless --frames 80 --trace-every 40 --data-dir " + dir.path().string() + " --trace " + trace);
+  const ProgramRun r = RunProgram("--headless --frames 80 --trace-every 40 --data-dir " + dir.path().string() + " --trace " + trace);
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::ifstream in(trace);
   std::string line;

@@ -10,30 +10,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sys/wait.h>
 
 #include "app/ReplayFile.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/KeyValueStore.h"
 #include "support/TempDir.h"
+#include "support/ProgramRun.h"
 
 namespace tb::test {
 namespace {
 
-struct ProgramRun {
-  int exitCode;
-  std::string output;
-};
-
-ProgramRun RunProgram(const std::string& args) {
-  const std::string command = std::string(TB_GAME_BINARY) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string out;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
-  const int status = pclose(pipe);
-  return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
-}
 
 std::vector<std::string> Records(const std::filesystem::path& trace, const std::string& type) {
   std::vector<std::string> out;

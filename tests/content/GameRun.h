@@ -6,7 +6,8 @@
 #include <fstream>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
+
+#include "support/ProgramRun.h"
 
 namespace tb::test {
 
@@ -39,13 +40,9 @@ struct GameRun {
 // Runs tank-battle with args (a --trace FILE is added) and reads the trace back.
 inline GameRun RunGame(const std::string& args, const std::string& traceFile) {
   GameRun run;
-  const std::string command = std::string(TB_GAME_BINARY) + " " + args + " --trace " + traceFile + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return run;
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
-  const int status = pclose(pipe);
-  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const ProgramRun program = RunProgram(args + " --trace " + traceFile);
+  run.exitCode = program.exitCode;
+  run.output = program.output;
   std::ifstream in(traceFile);
   std::string line;
   while (std::getline(in, line))

@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
-#include <sys/wait.h>
 #include <vector>
 
+#include "support/ProgramRun.h"
 #include "support/TempDir.h"
 
 namespace tb::test {
@@ -45,16 +45,14 @@ struct Trace {
 Trace Play(const std::string& scene, double seconds, const std::string& script = "") {
   TempDir dir;
   const std::string trace = (dir / "trace.jsonl").string();
-  std::string command = std::string(TB_GAME_BINARY) + " --headless --demo --scene " + scene +
+  std::string command = "--headless --demo --scene " + scene +
                         " --seconds " + std::to_string(int(seconds)) + " --seed 1 --data-dir " +
                         dir.path().string() + " --trace " + trace;
   if (!script.empty()) command += std::string(" --script ") + TB_SOURCE_DIR + "/tests/scenarios/" + script;
   Trace t;
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  char buffer[4096];
-  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) t.output.append(buffer, n);
-  const int status = pclose(pipe);
-  t.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  const ProgramRun program = RunProgram(command);
+  t.exitCode = program.exitCode;
+  t.output = program.output;
   std::ifstream in(trace);
   std::string line;
   while (std::getline(in, line)) {

@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextFormat.h"
 
 namespace tb {
 namespace {
@@ -28,21 +29,6 @@ constexpr CardDefault kCardDefaults[] = {
     {"ads.closes_in", "Closes in {0} s"},   {"ads.reward_in", "Reward in {0} s"},
     {"ads.close", "Close"},
 };
-
-// format with each "{0}" replaced by value.
-std::string Substitute(std::string_view format, int value) {
-  std::string out;
-  const std::string number = std::to_string(value);
-  for (size_t i = 0; i < format.size();) {
-    if (format.compare(i, 3, "{0}") == 0) {
-      out += number;
-      i += 3;
-    } else {
-      out += format[i++];
-    }
-  }
-  return out;
-}
 
 // A widget node stretched over its parent (with margins in canvas units) or, with size, a box
 // anchored at anchor.
@@ -161,7 +147,7 @@ void AdSystem::ShowCard(const AdCardView& view) {
   const int seconds = int(std::ceil(view.secondsLeft));
   if (seconds != shownSeconds_) {
     shownSeconds_ = seconds;
-    if (Text* text = countdown_.get()) text->SetText(Substitute(countdownFormat_, seconds));
+    if (Text* text = countdown_.get()) text->SetText(FormatIndexed(countdownFormat_, seconds));
   }
 }
 

@@ -1,0 +1,27 @@
+#pragma once
+// Runs the built program (TB_GAME_BINARY, set by the test's build) with arguments and collects
+// what it prints and how it ends.
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+
+namespace tb::test {
+
+struct ProgramRun {
+  int exitCode = -1;   // -1 when the program could not be started or did not exit normally
+  std::string output;  // standard output and standard error
+};
+
+inline ProgramRun RunProgram(const std::string& args) {
+  ProgramRun run;
+  const std::string command = std::string(TB_GAME_BINARY) + " " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, pipe)) run.output.append(buffer, n);
+  const int status = pclose(pipe);
+  run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+}  // namespace tb::test
