@@ -13,15 +13,23 @@ TB_DEFINE_COMPONENT(DemoScene_LanguageOptions,
                     .messages = {TB_MESSAGE(DemoScene_LanguageOptions, LeftButtonPressed),
                                  TB_MESSAGE(DemoScene_LanguageOptions, RightButtonPressed)})
 
+std::string DemoScene_LanguageOptions::DisplayName(const std::string& language) {
+  if (language.empty()) return language;
+  std::optional<std::string> own = Language::GetKeyValue(language, kNameKey);
+  return own && !own->empty() ? *own : language;
+}
+
 void DemoScene_LanguageOptions::Start() {
   languages = Language::GetActiveLanguagesList();
+  displayNames.clear();
+  for (const std::string& language : languages) displayNames.push_back(DisplayName(language));
   languageText = nullptr;
   if (Transform* child = transform().Find(kLabelName)) languageText = child->gameObject().GetComponent<Text>();
   if (!languageText) log::Warning("{}: DemoScene_LanguageOptions has no child \"{}\" with a Text", gameObject().path(), kLabelName);
   const std::string current = Language::GetLanguage();
-  if (Text* label = languageText.get()) label->SetText(current);
   auto it = std::find(languages.begin(), languages.end(), current);
   index = it == languages.end() ? -1 : int(it - languages.begin());
+  Show(index >= 0 ? displayNames[size_t(index)] : DisplayName(current));
 }
 
 void DemoScene_LanguageOptions::LeftButtonPressed() {
@@ -38,8 +46,12 @@ void DemoScene_LanguageOptions::RightButtonPressed() {
 
 void DemoScene_LanguageOptions::Choose() {
   Language::SetLanguage(languages[size_t(index)]);
-  if (Text* label = languageText.get()) label->SetText(languages[size_t(index)]);
+  Show(displayNames[size_t(index)]);
   if (SceneManager* scenes = SceneManager::Instance()) scenes->LoadScene(scenes->activeScene().buildIndex);
+}
+
+void DemoScene_LanguageOptions::Show(const std::string& name) {
+  if (Text* label = languageText.get()) label->SetText(name);
 }
 
 }  // namespace tb

@@ -1,9 +1,14 @@
 #pragma once
-// A language picker: the child "Language Text" shows the chosen language; the left and right
-// buttons step through the active languages (wrapping), store the choice and reload the active
-// scene so that every label translates itself again. With no active languages the buttons do
-// nothing.
+// A language picker: the child "Language Text" shows the chosen language in its own name; the
+// left and right buttons step through the active languages (wrapping), store the choice and
+// reload the active scene so that every label translates itself again. With no active languages
+// the buttons do nothing.
+//
+// A language is shown by the text under kNameKey in its own section of the language table
+// ("Русский" for Russian); a section without one shows the internal name. The stored choice and
+// every lookup keep the internal names.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/object/Component.h"
@@ -16,20 +21,27 @@ class DemoScene_LanguageOptions : public Component {
   TB_COMPONENT(DemoScene_LanguageOptions, Component)
  public:
   static constexpr const char* kLabelName = "Language Text";
+  // Table key of a language's name in that language.
+  static constexpr std::string_view kNameKey = "language.name";
 
   void Start() override;
 
-  // Run-time state: the active languages in list order, the position of the chosen one (-1 when
-  // it is not among them) and the label.
+  // Run-time state: the active languages in list order (internal names), the position of the
+  // chosen one (-1 when it is not among them), each language's own name (same order) and the label.
   std::vector<std::string> languages;
   int index = -1;
+  std::vector<std::string> displayNames;
   Ref<Text> languageText;
+
+  // The name language is shown by: its own name from the table, else the internal name.
+  static std::string DisplayName(const std::string& language);
 
   void LeftButtonPressed();
   void RightButtonPressed();
 
  private:
   void Choose();
+  void Show(const std::string& name);
 };
 
 }  // namespace tb

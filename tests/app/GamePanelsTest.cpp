@@ -121,9 +121,9 @@ TEST_F(GamePanels, TheLanguagePickerRelabelsTheWholeMenu) {
     const char* shop;
     const char* options;
   };
-  for (const Case& s : {Case{"Button_Right", "Russian", "Магазин", "Настройки"},
+  for (const Case& s : {Case{"Button_Right", "Русский", "Магазин", "Настройки"},
                         Case{"Button_Left", "English", "Shop", "Options"},
-                        Case{"Button_Left", "German", "Laden", "Optionen"}}) {
+                        Case{"Button_Left", "Deutsch", "Laden", "Optionen"}}) {
     SCOPED_TRACE(s.language);
     Tap(std::string("Language_Picker/Picker/") + s.button);
     CloseStartWindows();  // the scene reloads
@@ -135,7 +135,8 @@ TEST_F(GamePanels, TheLanguagePickerRelabelsTheWholeMenu) {
 
 TEST_F(GamePanels, TheNewPanelsLabelsFitInEveryLanguage) {
   StartMenu();
-  for (const char* language : {"English", "Russian", "German"}) {
+  // The picker shows each language in its own name.
+  for (const char* language : {"English", "Русский", "Deutsch"}) {
     SCOPED_TRACE(language);
     if (TextOf("Language_Picker/Picker/Language Text") != language) {
       Tap("Language_Picker/Picker/Button_Right");

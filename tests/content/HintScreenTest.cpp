@@ -92,7 +92,7 @@ TEST_F(HintScreenContent, EveryLineIsTranslatedAndFitsInEveryLanguage) {
       ExpectLabelsFit(*card, 13);
     }
     Screen::SetSize(1280, 720);
-    const std::string title = world().FindObject("Hint_Screen/Card/Title")->GetComponent<Text>()->text();
+    const std::string title = world().FindObject("Hint_Screen/Card/Panel/Title")->GetComponent<Text>()->text();
     if (std::string(language) == "Russian") {
       EXPECT_EQ(title, "Управление");
     }

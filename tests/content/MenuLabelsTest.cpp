@@ -151,5 +151,30 @@ TEST_F(MenuLabels, TheWordsBuiltByCodeReadInTheChosenLanguage) {
   }
 }
 
+// The language picker names every language in that language, whichever is chosen; the store
+// keeps the internal name.
+TEST_F(MenuLabels, ThePickerNamesEachLanguageInItsOwnWords) {
+  struct Case {
+    const char* language;
+    const char* ownName;
+  };
+  const Case cases[] = {{"English", "English"}, {"Russian", "Русский"}, {"German", "Deutsch"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    Stop();
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry);
+    systemLanguage = c.language;
+    Start();
+    Step();
+    EXPECT_EQ(Language::GetLanguage(), c.language);
+    EXPECT_EQ(TextOf("Language_Picker/Picker/Language Text"), c.ownName);
+    EXPECT_EQ(Tr(c.language, DemoScene_LanguageOptions::kNameKey), c.ownName);
+    const auto* picker = world().FindObjectOfType<DemoScene_LanguageOptions>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->languages, (std::vector<std::string>{"English", "Russian", "German"}));
+    EXPECT_EQ(picker->displayNames, (std::vector<std::string>{"English", "Русский", "Deutsch"}));
+  }
+}
+
 }  // namespace
 }  // namespace tb::test

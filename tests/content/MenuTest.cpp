@@ -107,12 +107,11 @@ TEST_F(Menu, EveryScreenIsReadableAtPhoneAndDesktopSizesInEveryLanguage) {
     CloseAdvert();
     // The options window (the battle flow's template) is checked in English only: its labels do
     // not fit their boxes in Russian and German yet.
-    std::vector<const char*> windows = {"", "Button_Daily", "Button_Help"};
+    std::vector<const char*> windows = {"", "Button_Daily"};
     if (std::string(language) == "English") windows.push_back("Button_Options");
     for (const char* opener : windows) {
       SCOPED_TRACE(*opener ? opener : "main screen");
       CloseCalendar();
-      if (world().FindObject("Menu_Canvas/Help_Window")) Tap("Menu_Canvas/Help_Window/Frame/Button_Close");
       if (world().FindObject("Options_Panel")) Tap("Options_Panel/Window/Button_Close");
       if (*opener) Tap(opener);
       // The options window is a canvas of its own over the menu's.
@@ -263,17 +262,111 @@ TEST_F(Menu, CoinButtonsEarnAndSpendThroughTheWallet) {
   EXPECT_EQ(Label(badge), "Veteran badge: bought");
 }
 
-TEST_F(Menu, HelpOpensAndClosesAndExitQuits) {
+// The active objects of the menu's canvas, by path.
+std::vector<std::string> ActivePaths(const GameObject& root) {
+  std::vector<std::string> paths;
+  for (const Transform* t : root.GetComponentsInChildren<Transform>())
+    if (t->gameObject().activeInHierarchy()) paths.push_back(t->gameObject().path());
+  return paths;
+}
+
+// "How to play" opens the controls card and nothing else; the card's button closes it.
+TEST_F(Menu, HelpOpensTheControlsCardOnlyAndExitQuits) {
   Start();
   StepSeconds(1.5f);
   CloseAdvert();
   CloseCalendar();
+  Step();
+  Tap("Button_Hint_Close");  // the first start's card
+  ASSERT_EQ(world().FindObject("Hint_Screen/Card"), nullptr);
+  const std::vector<std::string> before = ActivePaths(*world().FindObject("Menu_Canvas"));
   Tap("Button_Help");
-  EXPECT_NE(world().FindObject("Menu_Canvas/Help_Window"), nullptr);
-  Tap("Menu_Canvas/Help_Window/Frame/Button_Close");
-  EXPECT_EQ(world().FindObject("Menu_Canvas/Help_Window"), nullptr);
+  EXPECT_NE(world().FindObject("Hint_Screen/Card"), nullptr);
+  EXPECT_EQ(ActivePaths(*world().FindObject("Menu_Canvas")), before) << "no window of the menu opens with it";
+  EXPECT_EQ(world().FindObject("Help_Window"), nullptr);
+  Tap("Button_Hint_Close");
+  EXPECT_EQ(world().FindObject("Hint_Screen/Card"), nullptr);
   Tap("Button_Exit");
   EXPECT_TRUE(world().quitRequested());
+}
+
+bool IsSelfOrBelow(const GameObject* hit, const GameObject* widget) {
+  for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+    if (&t->gameObject() == widget) return true;
+  return false;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.xMax() - 0.5f && b.x < a.xMax() - 0.5f && a.y < b.yMax() - 0.5f && b.y < a.yMax() - 0.5f;
+}
+
+// The first start at 4:3, 16:9 and a long phone: the title, wallet, language picker, panels and
+// buttons of the menu's canvases keep clear of each other; the controls card lies on screen,
+// centred, over everything else, and leaves every button of the menu pressable at its centre.
+// From 16:9 on it sits between the panels without covering any of them.
+TEST_F(Menu, TheStartScreenKeepsClearAtEveryShapeWithTheCardOnTopAndCentred) {
+  for (const char* language : {"English", "German"}) {
+    SCOPED_TRACE(language);
+    systemLanguage = language;
+    Stop();
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry);
+    Start();
+    StepSeconds(1.5f);
+    CloseAdvert();
+    CloseCalendar();
+    Step();
+    GameObject* card = world().FindObject("Hint_Screen/Card/Panel");
+    ASSERT_NE(card, nullptr) << "the first start shows the controls card";
+    const Canvas* cardCanvas = card->GetComponentInParent<Canvas>()->rootCanvas();
+    const ScreenSize sizes[] = {{1024, 768}, {1280, 960}, {1280, 720}, {1920, 1080}, {2340, 1080}};
+    for (const ScreenSize s : sizes) {
+      SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+      Screen::SetSize(s.width, s.height);
+      Step();
+      // The blocks of the menu: every active child of its canvases that does not fill the screen.
+      std::vector<const GameObject*> blocks;
+      for (const char* root : {"Menu_Canvas", "Language_Picker", "Shop_Panel/Shop_Button"}) {
+        GameObject* go = world().FindObject(root);
+        ASSERT_NE(go, nullptr) << root;
+        EXPECT_LT(go->GetComponentInParent<Canvas>()->rootCanvas()->sortingOrder(), cardCanvas->sortingOrder()) << root;
+        for (int i = 0; i < go->transform().childCount(); ++i) {
+          const GameObject& child = go->transform().GetChild(i)->gameObject();
+          if (child.activeInHierarchy() && ScreenRect(child).width < 0.9f * float(s.width)) blocks.push_back(&child);
+        }
+      }
+      EXPECT_GE(blocks.size(), 9u);
+      for (size_t i = 0; i < blocks.size(); ++i) {
+        const Rect r = ScreenRect(*blocks[i]);
+        EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= float(s.width) + 0.5f && r.yMax() <= float(s.height) + 0.5f)
+            << blocks[i]->path() << " leaves the screen";
+        for (size_t j = i + 1; j < blocks.size(); ++j) {
+          EXPECT_FALSE(Overlap(r, ScreenRect(*blocks[j]))) << blocks[i]->path() << " overlaps " << blocks[j]->path();
+        }
+      }
+      const Rect c = ScreenRect(*card);
+      EXPECT_TRUE(c.x >= 0 && c.y >= 0 && c.xMax() <= float(s.width) + 0.5f && c.yMax() <= float(s.height) + 0.5f);
+      EXPECT_NEAR(c.center().x, float(s.width) / 2, 1.0f);
+      ExpectLabelsFit(*card, 13);
+      const bool wide = s.width * 9 >= s.height * 16;
+      for (const GameObject* block : blocks) {
+        if (wide) {
+          EXPECT_FALSE(Overlap(c, ScreenRect(*block))) << "the card covers " << block->path();
+        }
+      }
+      for (const char* root : {"Menu_Canvas", "Language_Picker", "Shop_Panel/Shop_Button"}) {
+        for (Button* b : world().FindObject(root)->GetComponentsInChildren<Button>()) {
+          SCOPED_TRACE(b->gameObject().path());
+          const GameObject* hit = ui->Raycast(ScreenRect(b->gameObject()).center());
+          EXPECT_TRUE(IsSelfOrBelow(hit, &b->gameObject())) << "hit " << (hit ? hit->path() : "nothing");
+        }
+      }
+      // The card takes the pointer on itself, also where it covers part of the menu.
+      for (const Vector2 at : {c.center(), Vector2(c.x + 4, c.center().y), Vector2(c.xMax() - 4, c.center().y)}) {
+        EXPECT_TRUE(IsSelfOrBelow(ui->Raycast(at), card));
+      }
+    }
+    Screen::SetSize(1280, 720);
+  }
 }
 
 // Each mission button fades the menu out, with every other button dead meanwhile, and opens its

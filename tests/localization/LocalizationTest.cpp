@@ -23,9 +23,10 @@ namespace tb {
 namespace {
 
 constexpr const char* kTable = R"({
-  "English": {"menu.play": "Play", "menu.shop": "Shop", "hud.fire": "Fire", "empty": "",
+  "English": {"menu.play": "Play", "menu.shop": "Shop", "hud.fire": "Fire", "empty": "", "language.name": "English",
               "result": {"won": "Mission Clear", "lost": "Mission Failed"}},
-  "Russian": {"menu.play": "Играть", "hud.fire": "Огонь", "result": {"won": "Миссия выполнена"}},
+  "Russian": {"menu.play": "Играть", "hud.fire": "Огонь", "result": {"won": "Миссия выполнена"},
+              "language.name": "Русский"},
   "German": {"menu.play": "Spielen", "menu.options": "Optionen"},
   "Japanese": {"menu.play": "プレイ"}
 })";
@@ -186,6 +187,8 @@ TEST_F(Localization, PickerWrapsStoresAndReloadsTheScene) {
   auto picker = [&] { return world().FindObjectOfType<DemoScene_LanguageOptions>(); };
   auto label = [&](const char* path) { return world().FindObject(path)->GetComponent<Text>()->text(); };
   EXPECT_EQ(picker()->languages, (std::vector<std::string>{"English", "Russian", "German"}));
+  // Each language in its own name; German has none in this table and shows its internal name.
+  EXPECT_EQ(picker()->displayNames, (std::vector<std::string>{"English", "Русский", "German"}));
   EXPECT_EQ(picker()->index, 0);
   EXPECT_EQ(label("Picker/Language Text"), "English");
 
@@ -203,9 +206,11 @@ TEST_F(Localization, PickerWrapsStoresAndReloadsTheScene) {
   picker()->RightButtonPressed();
   EXPECT_EQ(Store().GetString("lang"), "English");
   picker()->RightButtonPressed();
-  EXPECT_EQ(Store().GetString("lang"), "Russian");
+  EXPECT_EQ(Store().GetString("lang"), "Russian") << "the store keeps the internal name";
   Step(2);
   EXPECT_EQ(label("Title"), "Играть");
+  EXPECT_EQ(label("Picker/Language Text"), "Русский");
+  EXPECT_EQ(picker()->index, 1);
 }
 
 TEST_F(Localization, PickerWithoutActiveLanguagesDoesNothing) {
@@ -241,7 +246,7 @@ TEST_F(Localization, ActiveLanguagesAssetDropsUnknownNames) {
 
 TEST_F(Localization, EditingAidsChangeTheReadOnlyTable) {
   Language::SetActiveLanguagesList({"Russian", "English"});
-  EXPECT_EQ(Language::GetAllKeys(), (std::vector<std::string>{"menu.play", "hud.fire", "result", "menu.shop", "empty"}));
+  EXPECT_EQ(Language::GetAllKeys(), (std::vector<std::string>{"menu.play", "hud.fire", "result", "language.name", "menu.shop", "empty"}));
   EXPECT_EQ(Language::GetKeyValue("German", "menu.options"), "Optionen");
 
   ASSERT_TRUE(Language::Add("Russian", "menu.shop", "Магазин"));

@@ -173,7 +173,8 @@ TEST(BattleTown, RaidersReachingTheBaseCostTwoLossesAndHostileTanksAreWeakened) 
     int destroyedSoFar = 0;
     for (const auto& e : t.events)
       destroyedSoFar += e.at("event") == "destroyed" && e.at("frame") <= frame.at("frame") &&
-                        (e.at("tank") == "FriendTank_Urban" || e.at("tank") == "PlayerTank");
+                        (e.at("tank") == "FriendTank_Urban" || e.at("tank") == "FriendTank_Heavy" ||
+                         e.at("tank") == "PlayerTank");
     penalties = std::max(penalties, friendLosses - destroyedSoFar);
   }
   EXPECT_GE(penalties, 2) << "losses beyond the destroyed tanks come from the penalty zone";
