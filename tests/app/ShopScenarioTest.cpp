@@ -67,6 +67,8 @@ TEST(ShopScenario, ASkinBoughtInTheMenuIsWornByThePlayersTankInBattle) {
                            "/MainBody/Turret_Base/Cannon_Base/Barrel_Base"})
     EXPECT_TRUE(desert.count(player + part)) << player + part << " is not painted desert";
   EXPECT_TRUE(PaintedIn(run, "Battle_Plains", "Skin_FactoryGreen").empty());
+  // Only the player's tank wears the skin: the other tanks keep their side's camouflage.
+  for (const std::string& painted : desert) EXPECT_TRUE(painted.starts_with(player + "/")) << painted;
 
   // The skin file holds the purchase.
   std::ifstream file(data / "skinData.txt");
