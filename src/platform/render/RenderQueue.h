@@ -3,7 +3,9 @@
 // same: frustum and layer culling, grouping of equal mesh + material draws into instanced
 // batches, front-to-back order of opaque batches, back-to-front order of transparent ones, and
 // the shadow casters with the light's view fitted around the camera. Built once per RenderView;
-// reuses its memory from frame to frame.
+// reuses its memory from frame to frame. The per-instance matrices are made on the first
+// instances() call after Build (a renderer that only counts never pays for them), from the items
+// Build was given: those must stay alive and unchanged until then.
 #include "platform/render/Renderer.h"
 
 #include <vector>
@@ -45,7 +47,7 @@ class RenderQueue {
   const std::vector<RenderBatch>& opaque() const { return opaque_; }
   const std::vector<RenderBatch>& transparent() const { return transparent_; }
   const std::vector<RenderBatch>& shadowCasters() const { return shadow_; }
-  const std::vector<InstanceData>& instances() const { return instances_; }
+  const std::vector<InstanceData>& instances() const;
   const Matrix4& viewProjection() const { return viewProjection_; }
   const ShadowSetup& shadow() const { return shadowSetup_; }
   const Rect& pixelViewport() const { return pixelViewport_; }
@@ -65,7 +67,9 @@ class RenderQueue {
 
   std::vector<Entry> opaqueEntries_, transparentEntries_, shadowEntries_;
   std::vector<RenderBatch> opaque_, transparent_, shadow_;
-  std::vector<InstanceData> instances_;
+  std::vector<const DrawItem*> instanceItems_;  // in instance order
+  mutable std::vector<InstanceData> instances_;
+  mutable bool instancesMade_ = false;
   Matrix4 viewProjection_{1.0f};
   ShadowSetup shadowSetup_;
   Rect pixelViewport_;
