@@ -3,6 +3,8 @@
 
 #include <set>
 
+#include <glm/gtx/quaternion.hpp>
+
 #include "TankAssetsWith.h"
 #include "TankFixture.h"
 #include "core/MainBody_Settings_CS.h"
@@ -21,6 +23,8 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -241,11 +245,40 @@ TEST_F(TankBuild, StandsLevelOnItsSuspension) {
     EXPECT_LE(joint->suspensionTravel(), joint->maxTravel() + 0.01f);
   }
   EXPECT_EQ(sprung, 10);
-  for (SuspensionArm* arm : tank->GetComponentsInChildren<SuspensionArm>()) {
+  // No camera sees the tank, so its culling keeps the visual arms still (as built, at rest).
+  const std::vector<SuspensionArm*> arms = tank->GetComponentsInChildren<SuspensionArm>(true);
+  EXPECT_EQ(arms.size(), 10u);
+  for (SuspensionArm* arm : arms) {
+    EXPECT_FALSE(arm->enabled()) << arm->gameObject().name();
     const Vector3 toWheel = glm::normalize(arm->wheel->position() - arm->transform().position());
     const Vector3 along = arm->transform().TransformDirection(glm::normalize(arm->restDirection));
     EXPECT_GT(glm::dot(toWheel, along), std::cos(1 * kDegToRad)) << arm->gameObject().name();
   }
+}
+
+TEST_F(TankBuild, VisualArmsFollowTheirWheelsWhileTheTankIsSeenUpClose) {
+  RenderSystemSettings rs;
+  rs.renderer = std::make_unique<NullRenderer>(800, 600);
+  RenderSystem::Install(world(), std::move(rs));
+  GameObject* eye = Make("Eye");
+  eye->SetTag("MainCamera");
+  eye->AddComponent<Camera>();
+  eye->transform().SetPosition({-12, 1, 0});
+  eye->transform().SetEulerAngles({0, 90, 0});
+  ASSERT_NE(MakeTank({0, 0.05f, 0}), nullptr);
+  StepSeconds(1);
+  // Throw the hull up: the wheels drop on their springs and the arms swing down after them.
+  hullBody()->AddForce(Vector3(0, 5, 0), ForceMode::VelocityChange);
+  Step(6);
+  int swung = 0;
+  for (SuspensionArm* arm : tank->GetComponentsInChildren<SuspensionArm>(true)) {
+    EXPECT_TRUE(arm->enabled()) << arm->gameObject().name();
+    const Vector3 toWheel = glm::normalize(arm->wheel->position() - arm->transform().position());
+    const Vector3 along = arm->transform().TransformDirection(glm::normalize(arm->restDirection));
+    EXPECT_GT(glm::dot(toWheel, along), std::cos(1 * kDegToRad)) << arm->gameObject().name();
+    swung += glm::angle(arm->transform().localRotation()) > 2 * kDegToRad;
+  }
+  EXPECT_GT(swung, 0) << "no arm moved with its wheel";
 }
 
 TEST_F(TankBuild, TwoTanksShareTheirGeneratedMeshes) {
