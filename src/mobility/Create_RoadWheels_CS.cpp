@@ -32,6 +32,7 @@ void Create_RoadWheels_CS::VisitFields(FieldVisitor& v) {
   v.Field("wheelMaterial", wheelMaterial);
   v.Field("wheelMaterialsNum", wheelMaterialsNum);
   v.Field("wheelMaterials", wheelMaterials);
+  v.Field("armBodies", armBodies);
   v.Field("hasChanged", hasChanged);
 }
 

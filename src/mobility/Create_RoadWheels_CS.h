@@ -45,6 +45,11 @@ class Create_RoadWheels_CS : public Component {
   std::string wheelMaterial;
   int wheelMaterialsNum = 1;
   std::vector<std::string> wheelMaterials;
+  // How the suspension is simulated. true: each arm is a rigid body hinged to the hull with the
+  // spring and each wheel a second body on a free axle (two bodies, two joints per wheel).
+  // false: each wheel is one body (wheel and arm mass) on a wheel-mode joint to the hull whose
+  // travel is the arm's swing over its length; the arm is a visual node following its wheel.
+  bool armBodies = false;
   bool hasChanged = false;
 
   void VisitFields(FieldVisitor& v) override;

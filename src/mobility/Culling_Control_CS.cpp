@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "mobility/SuspensionArm.h"
 #include "mobility/Track_Deform_CS.h"
 #include "mobility/Track_Scroll_CS.h"
 #include "platform/math/MathUtil.h"
@@ -22,6 +23,8 @@ void Culling_Control_CS::Start() {
   GameObject& tank = transform().root().gameObject();
   deformScripts.clear();
   scrollScripts.clear();
+  armScripts.clear();
+  for (SuspensionArm* a : tank.GetComponentsInChildren<SuspensionArm>(true)) armScripts.emplace_back(a);
   for (Track_Deform_CS* d : tank.GetComponentsInChildren<Track_Deform_CS>(true)) deformScripts.emplace_back(d);
   for (Track_Scroll_CS* s : tank.GetComponentsInChildren<Track_Scroll_CS>(true)) scrollScripts.emplace_back(s);
 }
@@ -38,6 +41,9 @@ void Culling_Control_CS::Update() {
     if (Track_Deform_CS* c = d.get()) c->SetEnabled(on);
   for (const Ref<Track_Scroll_CS>& s : scrollScripts)
     if (Track_Scroll_CS* c = s.get()) c->SetEnabled(on);
+  // The arms only matter to the picture; switched on they catch up in this frame's LateUpdate.
+  for (const Ref<SuspensionArm>& a : armScripts)
+    if (SuspensionArm* c = a.get()) c->SetEnabled(on);
 }
 
 }  // namespace tb

@@ -12,6 +12,7 @@
 #include "mobility/Create_SprocketWheels_CS.h"
 #include "mobility/Create_SupportWheels_CS.h"
 #include "mobility/Create_Tracks_CS.h"
+#include "mobility/SuspensionArm.h"
 #include "mobility/TankAssets.h"
 #include "mobility/TrackLoop.h"
 #include "mobility/Track_Deform_CS.h"
@@ -194,28 +195,58 @@ void RunningGearBuilder::BuildRoadWheels(Create_RoadWheels_CS& g) {
   const Vector3 groupUp(1, 0, 0);
   for (const WheelPlace& p : RoadWheelLayout(g)) {
     const std::string index = p.name.substr(std::string("RoadWheel_").size());
-    // The arm: pivot on the hull, hinge angle growing as the wheel rises.
-    GameObject& arm = MakeChild(group, "Suspension_" + index, p.pivot, Vector3(0.0f), Layer_Settings_CS::Reinforce_Layer);
-    Rigidbody* armBody = arm.AddComponent<Rigidbody>();
-    armBody->SetMass(g.susMass);
-    arm.AddComponent<SphereCollider>()->SetRadius(g.reinforceRadius);
-    HingeJoint* spring = arm.AddComponent<HingeJoint>();
-    spring->SetConnectedBody(hull);
-    spring->SetAxis(Vector3(0, -1, 0));
-    spring->SetSpring(true, g.susSpring, g.susDamper, g.susTarget);
-    spring->SetLimits(true, -g.susBackwardLimit, g.susForwardLimit);
     const std::string& armMesh = p.left ? g.susMesh_L : g.susMesh_R;
+    GameObject& arm = MakeChild(group, "Suspension_" + index, p.pivot, Vector3(0.0f), Layer_Settings_CS::Reinforce_Layer);
+    Rigidbody* armBody = nullptr;
+    if (g.armBodies) {
+      // The arm: pivot on the hull, hinge angle growing as the wheel rises.
+      armBody = arm.AddComponent<Rigidbody>();
+      armBody->SetMass(g.susMass);
+      arm.AddComponent<SphereCollider>()->SetRadius(g.reinforceRadius);
+      HingeJoint* spring = arm.AddComponent<HingeJoint>();
+      spring->SetConnectedBody(hull);
+      spring->SetAxis(Vector3(0, -1, 0));
+      spring->SetSpring(true, g.susSpring, g.susDamper, g.susTarget);
+      spring->SetLimits(true, -g.susBackwardLimit, g.susForwardLimit);
+    }
     AddVisual(arm, armMesh, armMesh.empty() ? ArmMesh(p.center - p.pivot, 0.12f, groupUp) : nullptr, armMaterials);
 
-    // The wheel on a free axle at the end of its arm.
     GameObject& wheel = MakeChild(group, p.name, p.center, WheelAngles(p.left), Layer_Settings_CS::Wheels_Layer);
-    wheel.AddComponent<Rigidbody>()->SetMass(g.wheelMass);
+    wheel.AddComponent<Rigidbody>()->SetMass(g.armBodies ? g.wheelMass : g.wheelMass + g.susMass);
     SphereCollider* sphere = wheel.AddComponent<SphereCollider>();
     sphere->SetRadius(g.wheelRadius);
     sphere->SetFriction(g.wheelFriction);
-    HingeJoint* axle = wheel.AddComponent<HingeJoint>();
-    axle->SetConnectedBody(armBody);
-    axle->SetAxis(Vector3(0, 1, 0));
+    HingeJoint* joint = wheel.AddComponent<HingeJoint>();
+    joint->SetAxis(Vector3(0, 1, 0));
+    if (g.armBodies) {
+      // The wheel on a free axle at the end of its arm.
+      joint->SetConnectedBody(armBody);
+    } else {
+      // One body (wheel and arm mass) on a wheel joint to the hull. The arm's swing about its
+      // pivot becomes travel along the arc's tangent at the wheel centre: an arm of length L
+      // turning by a small angle t moves the wheel by L t, so a spring of k N·m/rad becomes
+      // k / L² N/m (the damper likewise) and the angle limits and target become L t metres,
+      // positive upwards as the arm's angle grows when the wheel rises.
+      // The lever is the arm's reach square to the axle (group y): the wheel sits further out
+      // than the pivot, and that offset does not swing.
+      const Vector3 radius = p.center - p.pivot;
+      const float armLength = glm::length(Vector3(radius.x, 0, radius.z));
+      Vector3 travel = groupUp;
+      if (armLength > 1e-3f) {
+        travel = glm::normalize(glm::cross(Vector3(0, 1, 0), radius));
+        if (travel.x < 0) travel = -travel;
+      }
+      const float lever = std::max(armLength, 0.05f);
+      const Vector3 travelInWheel =
+          wheel.transform().InverseTransformDirection(group.transform().TransformDirection(travel));
+      joint->SetConnectedBody(hull);
+      joint->SetSuspension(true, travelInWheel, g.susSpring / (lever * lever), g.susDamper / (lever * lever),
+                           lever * g.susTarget * kDegToRad, -lever * g.susBackwardLimit * kDegToRad,
+                           lever * g.susForwardLimit * kDegToRad);
+      auto* follower = arm.AddComponent<SuspensionArm>();
+      follower->wheel = &wheel.transform();
+      follower->restDirection = radius;
+    }
     wheel.AddComponent<Wheel_Rotate_CS>();
     AddVisual(wheel, g.wheelMesh, nullptr, wheelMaterials);
   }

@@ -6,12 +6,18 @@
 //
 // The hull: MainBody_Settings_CS's bodyMass on its rigid body (added if missing) and its mesh.
 // Finished tree below the hull (names 1-based, front first; L = left, +y of the group frame):
-//   Create_RoadWheels      Suspension_L_1 ...  arm: rigid body (susMass), sphere collider of
-//                                              reinforceRadius on Reinforce_Layer, hinge to the
-//                                              hull with the suspension spring and limits
+//   Create_RoadWheels      Suspension_L_1 ...  arm: visual node on Reinforce_Layer; with
+//                                              armBodies a rigid body (susMass), sphere collider
+//                                              of reinforceRadius and a hinge to the hull with
+//                                              the suspension spring and limits, else a
+//                                              SuspensionArm pointing it at its wheel
 //                          RoadWheel_L_1 ...   wheel: rigid body, sphere collider (wheelRadius)
-//                                              on Wheels_Layer, free hinge on its arm,
-//                                              Wheel_Rotate_CS
+//                                              on Wheels_Layer, Wheel_Rotate_CS; with armBodies
+//                                              a free hinge on its arm, else (wheelMass +
+//                                              susMass) a wheel-mode hinge to the hull: free
+//                                              axle, travel along the arm's arc with the spring,
+//                                              damper, target and limits converted over the
+//                                              arm's reach
 //   Create_SprocketWheels  SprocketWheel_L     driven wheel (wheelMass > 0: rigid body, sphere,
 //                                              free hinge on the hull, Wheel_Rotate_CS) or visual
 //                                              (Wheel_Sync_CS); an optional visual arm

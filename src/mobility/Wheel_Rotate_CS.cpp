@@ -42,7 +42,11 @@ void Wheel_Rotate_CS::Update() { Stabilize_Wheel(); }
 
 void Wheel_Rotate_CS::Stabilize_Wheel() {
   const Vector3 angles = transform().localEulerAngles();
-  transform().SetLocalEulerAngles(Vector3(initialAngles.x, angles.y, initialAngles.z));
+  // Writing the node moves the wheel's body to it (and wakes it): only when the wheel has
+  // really tilted off its axle.
+  constexpr float kTolerance = 0.01f;  // degrees
+  if (std::fabs(Fold(angles.x - initialAngles.x)) > kTolerance || std::fabs(Fold(angles.z - initialAngles.z)) > kTolerance)
+    transform().SetLocalEulerAngles(Vector3(initialAngles.x, angles.y, initialAngles.z));
   initialAngles.y = angles.y;
 }
 

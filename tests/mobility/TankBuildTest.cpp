@@ -3,6 +3,9 @@
 
 #include <set>
 
+#include <glm/gtx/quaternion.hpp>
+
+#include "TankAssetsWith.h"
 #include "TankFixture.h"
 #include "core/MainBody_Settings_CS.h"
 #include "mobility/Create_RoadWheels_CS.h"
@@ -10,6 +13,7 @@
 #include "mobility/Create_SupportWheels_CS.h"
 #include "mobility/Create_Tracks_CS.h"
 #include "mobility/SE_Control_CS.h"
+#include "mobility/SuspensionArm.h"
 #include "mobility/Track_Deform_CS.h"
 #include "mobility/Track_Scroll_CS.h"
 #include "mobility/Wheel_Rotate_CS.h"
@@ -19,6 +23,8 @@
 #include "platform/physics/HingeJoint.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -29,7 +35,7 @@ using test::TankFixture;
 
 class TankBuild : public TankFixture {};
 
-TEST_F(TankBuild, RoadWheelsAreSprungArmsWithDrivenWheels) {
+TEST_F(TankBuild, RoadWheelsAreOneBodyEachOnASprungWheelJoint) {
   log::Capture capture;
   ASSERT_NE(MakeTank(), nullptr);
   Transform* group = hull->Find("Create_RoadWheels");
@@ -44,6 +50,60 @@ TEST_F(TankBuild, RoadWheelsAreSprungArmsWithDrivenWheels) {
       ASSERT_NE(wheel, nullptr);
       EXPECT_EQ(arm->gameObject().layer(), 10);
       EXPECT_EQ(wheel->gameObject().layer(), 9);
+      // The arm is a visual node following its wheel; the wheel is one body on one joint to the
+      // hull whose travel is the arm's swing over its length (pivot to wheel centre).
+      EXPECT_EQ(arm->GetComponent<Rigidbody>(), nullptr);
+      EXPECT_EQ(arm->GetComponent<HingeJoint>(), nullptr);
+      ASSERT_NE(arm->GetComponent<SuspensionArm>(), nullptr);
+      EXPECT_EQ(arm->GetComponent<SuspensionArm>()->wheel.get(), wheel);
+      HingeJoint* joint = wheel->GetComponent<HingeJoint>();
+      ASSERT_NE(joint, nullptr);
+      EXPECT_EQ(joint->connectedBody(), hullRb);
+      EXPECT_TRUE(joint->useSuspension());
+      // The arm's reach square to the axle.
+      const Vector3 reach = wheel->position() - arm->position();
+      const float kArm = glm::length(reach - hull->right() * glm::dot(reach, hull->right()));
+      EXPECT_NEAR(kArm, 0.35f, 1e-3f);
+      EXPECT_NEAR(joint->travelSpring(), 15000 / (kArm * kArm), 1);
+      EXPECT_NEAR(joint->travelDamper(), 600 / (kArm * kArm), 0.1f);
+      EXPECT_NEAR(joint->targetTravel(), -6 * kDegToRad * kArm, 1e-4f);
+      EXPECT_NEAR(joint->minTravel(), -20 * kDegToRad * kArm, 1e-4f);
+      EXPECT_NEAR(joint->maxTravel(), 14 * kDegToRad * kArm, 1e-4f);
+      // Travel runs square to the arm, upwards: the arc's tangent at the wheel.
+      const Vector3 travel = wheel->TransformDirection(joint->travelAxis());
+      const Vector3 armDir = glm::normalize(wheel->position() - arm->position());
+      EXPECT_NEAR(glm::dot(travel, armDir), 0, 1e-4f);
+      EXPECT_GT(glm::dot(travel, hull->up()), 0.5f);
+      ASSERT_NE(wheel->GetComponent<SphereCollider>(), nullptr);
+      EXPECT_FLOAT_EQ(wheel->GetComponent<SphereCollider>()->radius(), 0.46f);
+      EXPECT_FLOAT_EQ(wheel->GetComponent<Rigidbody>()->mass(), 160);  // wheel and arm
+      EXPECT_NE(wheel->GetComponent<Wheel_Rotate_CS>(), nullptr);
+      // Left wheels sit at the hull's left (-x), front first.
+      const Vector3 inHull = hull->InverseTransformPoint(wheel->position());
+      EXPECT_NEAR(inHull.x, side[0] == 'L' ? -1.25f : 1.25f, 1e-4f);
+      EXPECT_NEAR(inHull.z, 2.42f - 0.35f * std::cos(25 * kDegToRad) - 1.05f * float(i - 1), 1e-4f);
+    }
+  }
+  // One body for the hull and one per road wheel; the rest of the running gear is visual.
+  EXPECT_EQ(PhysicsSystem::Find()->rigidbodyCount(), 11u);
+  EXPECT_EQ(world().FindObjectsOfType<HingeJoint>().size(), 10u);
+  EXPECT_EQ(capture.Count(log::Level::Error), 0);
+}
+
+TEST_F(TankBuild, WithArmBodiesRoadWheelsAreSprungArmsWithDrivenWheels) {
+  test::TankAssetsWith assets("MediumTank", true);
+  log::Capture capture;
+  ASSERT_NE(MakeTank(), nullptr);
+  Transform* group = hull->Find("Create_RoadWheels");
+  ASSERT_NE(group, nullptr);
+  Rigidbody* hullRb = hullBody();
+  for (const char* side : {"L", "R"}) {
+    for (int i = 1; i <= 5; ++i) {
+      SCOPED_TRACE(fmt::format("{} {}", side, i));
+      Transform* arm = group->Find(fmt::format("Suspension_{}_{}", side, i));
+      Transform* wheel = group->Find(fmt::format("RoadWheel_{}_{}", side, i));
+      ASSERT_NE(arm, nullptr);
+      ASSERT_NE(wheel, nullptr);
       HingeJoint* spring = arm->GetComponent<HingeJoint>();
       ASSERT_NE(spring, nullptr);
       EXPECT_EQ(spring->connectedBody(), hullRb);
@@ -57,17 +117,14 @@ TEST_F(TankBuild, RoadWheelsAreSprungArmsWithDrivenWheels) {
       EXPECT_EQ(axle->connectedBody(), arm->GetComponent<Rigidbody>());
       EXPECT_FALSE(axle->useSpring());
       EXPECT_FALSE(axle->useLimits());
-      ASSERT_NE(wheel->GetComponent<SphereCollider>(), nullptr);
-      EXPECT_FLOAT_EQ(wheel->GetComponent<SphereCollider>()->radius(), 0.46f);
+      EXPECT_FALSE(axle->useSuspension());
+      EXPECT_EQ(arm->GetComponent<SuspensionArm>(), nullptr);
       EXPECT_FLOAT_EQ(wheel->GetComponent<Rigidbody>()->mass(), 100);
-      EXPECT_NE(wheel->GetComponent<Wheel_Rotate_CS>(), nullptr);
-      // Left wheels sit at the hull's left (-x), front first.
       const Vector3 inHull = hull->InverseTransformPoint(wheel->position());
-      EXPECT_NEAR(inHull.x, side[0] == 'L' ? -1.25f : 1.25f, 1e-4f);
       EXPECT_NEAR(inHull.z, 2.42f - 0.35f * std::cos(25 * kDegToRad) - 1.05f * float(i - 1), 1e-4f);
     }
   }
-  // One body for the hull, two per road wheel; the rest of the running gear is visual.
+  // One body for the hull, two per road wheel.
   EXPECT_EQ(PhysicsSystem::Find()->rigidbodyCount(), 21u);
   EXPECT_EQ(world().FindObjectsOfType<HingeJoint>().size(), 20u);
   EXPECT_EQ(capture.Count(log::Level::Error), 0);
@@ -179,12 +236,49 @@ TEST_F(TankBuild, StandsLevelOnItsSuspension) {
   EXPECT_GT(up.y, std::cos(2 * kDegToRad));
   EXPECT_LT(glm::length(hullBody()->velocity()), 0.05f);
   EXPECT_TRUE(drive->parkingBrake);
-  // Suspension arms hold within their limits.
+  // Road wheels hold within their travel and their arms point at them.
+  int sprung = 0;
   for (HingeJoint* joint : tank->GetComponentsInChildren<HingeJoint>()) {
-    if (!joint->useLimits()) continue;
-    EXPECT_GE(joint->angle(), joint->minLimit() - 1);
-    EXPECT_LE(joint->angle(), joint->maxLimit() + 1);
+    if (!joint->useSuspension()) continue;
+    ++sprung;
+    EXPECT_GE(joint->suspensionTravel(), joint->minTravel() - 0.01f);
+    EXPECT_LE(joint->suspensionTravel(), joint->maxTravel() + 0.01f);
   }
+  EXPECT_EQ(sprung, 10);
+  // No camera sees the tank, so its culling keeps the visual arms still (as built, at rest).
+  const std::vector<SuspensionArm*> arms = tank->GetComponentsInChildren<SuspensionArm>(true);
+  EXPECT_EQ(arms.size(), 10u);
+  for (SuspensionArm* arm : arms) {
+    EXPECT_FALSE(arm->enabled()) << arm->gameObject().name();
+    const Vector3 toWheel = glm::normalize(arm->wheel->position() - arm->transform().position());
+    const Vector3 along = arm->transform().TransformDirection(glm::normalize(arm->restDirection));
+    EXPECT_GT(glm::dot(toWheel, along), std::cos(1 * kDegToRad)) << arm->gameObject().name();
+  }
+}
+
+TEST_F(TankBuild, VisualArmsFollowTheirWheelsWhileTheTankIsSeenUpClose) {
+  RenderSystemSettings rs;
+  rs.renderer = std::make_unique<NullRenderer>(800, 600);
+  RenderSystem::Install(world(), std::move(rs));
+  GameObject* eye = Make("Eye");
+  eye->SetTag("MainCamera");
+  eye->AddComponent<Camera>();
+  eye->transform().SetPosition({-12, 1, 0});
+  eye->transform().SetEulerAngles({0, 90, 0});
+  ASSERT_NE(MakeTank({0, 0.05f, 0}), nullptr);
+  StepSeconds(1);
+  // Throw the hull up: the wheels drop on their springs and the arms swing down after them.
+  hullBody()->AddForce(Vector3(0, 5, 0), ForceMode::VelocityChange);
+  Step(6);
+  int swung = 0;
+  for (SuspensionArm* arm : tank->GetComponentsInChildren<SuspensionArm>(true)) {
+    EXPECT_TRUE(arm->enabled()) << arm->gameObject().name();
+    const Vector3 toWheel = glm::normalize(arm->wheel->position() - arm->transform().position());
+    const Vector3 along = arm->transform().TransformDirection(glm::normalize(arm->restDirection));
+    EXPECT_GT(glm::dot(toWheel, along), std::cos(1 * kDegToRad)) << arm->gameObject().name();
+    swung += glm::angle(arm->transform().localRotation()) > 2 * kDegToRad;
+  }
+  EXPECT_GT(swung, 0) << "no arm moved with its wheel";
 }
 
 TEST_F(TankBuild, TwoTanksShareTheirGeneratedMeshes) {

@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <BulletCollision/CollisionShapes/btTriangleShape.h>
 #include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 
 #include <algorithm>
@@ -43,12 +44,55 @@ bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
   return static_cast<const PhysicsWorld::Impl*>(w0)->matrix.Collides(s0->getUserIndex2(), s1->getUserIndex2());
 }
 
+// A height field is solid below its surface. A convex shape whose centre has sunk under a
+// triangle (dropped into the ground, or pressed through it by a joint) would get a contact normal
+// pointing down and be pushed further in, and held there fight its joints for ever. Such a
+// contact is turned to the triangle's upward face normal, with the depth of the shape's lowest
+// point under the triangle's plane, so the ground always pushes out upwards.
+void PushOutOfHeightField(btManifoldPoint& cp, const btCollisionObjectWrapper* field,
+                          const btCollisionObjectWrapper* other, bool fieldIsA) {
+  const btCollisionShape* leaf = field->getCollisionShape();
+  const btCollisionShape* body = other->getCollisionShape();
+  if (leaf->getShapeType() != TRIANGLE_SHAPE_PROXYTYPE || !body->isConvex()) return;
+  const auto* triangle = static_cast<const btTriangleShape*>(leaf);
+  const btTransform& ft = field->getWorldTransform();
+  const btVector3 v0 = ft * triangle->m_vertices1[0];
+  btVector3 n = (ft.getBasis() * (triangle->m_vertices1[1] - triangle->m_vertices1[0]))
+                    .cross(ft.getBasis() * (triangle->m_vertices1[2] - triangle->m_vertices1[0]));
+  if (n.length2() < 1e-12f) return;
+  n.normalize();
+  if (n.dot(ft.getBasis().getColumn(1)) < 0) n = -n;
+  // The normal as stored points from B to A; away from the ground it is n.
+  const btVector3 away = fieldIsA ? -cp.m_normalWorldOnB : cp.m_normalWorldOnB;
+  if (away.dot(n) >= 0) return;
+  const btTransform& ot = other->getWorldTransform();
+  const btVector3 lowest = ot * static_cast<const btConvexShape*>(body)->localGetSupportingVertex(ot.getBasis().transpose() * -n);
+  const btScalar depth = (lowest - v0).dot(n);
+  const btVector3 onField = lowest - n * depth;
+  cp.m_distance1 = depth;
+  if (fieldIsA) {
+    cp.m_normalWorldOnB = -n;
+    cp.m_positionWorldOnA = onField;
+    cp.m_positionWorldOnB = lowest;
+    cp.m_localPointA = field->getCollisionObject()->getWorldTransform().invXform(onField);
+    cp.m_localPointB = other->getCollisionObject()->getWorldTransform().invXform(lowest);
+  } else {
+    cp.m_normalWorldOnB = n;
+    cp.m_positionWorldOnA = lowest;
+    cp.m_positionWorldOnB = onField;
+    cp.m_localPointA = other->getCollisionObject()->getWorldTransform().invXform(lowest);
+    cp.m_localPointB = field->getCollisionObject()->getWorldTransform().invXform(onField);
+  }
+}
+
 // Friction and restitution are the averages of the two colliders' values.
 bool ContactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
                   const btCollisionObjectWrapper* w1, int, int) {
   const btCollisionShape* s0 = OwnShape(w0);
   const btCollisionShape* s1 = OwnShape(w1);
   if (!s0 || !s1 || s0->getUserPointer() != s1->getUserPointer()) return false;
+  if (s0->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) PushOutOfHeightField(cp, w0, w1, true);
+  else if (s1->getShapeType() == TERRAIN_SHAPE_PROXYTYPE) PushOutOfHeightField(cp, w1, w0, false);
   const auto* world = static_cast<const PhysicsWorld::Impl*>(s0->getUserPointer());
   const ColliderRec& c0 = world->colliders[static_cast<size_t>(s0->getUserIndex() - 1)];
   const ColliderRec& c1 = world->colliders[static_cast<size_t>(s1->getUserIndex() - 1)];

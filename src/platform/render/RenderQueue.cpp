@@ -72,7 +72,9 @@ void RenderQueue::Build(const CameraView& camera, std::span<const DrawItem> item
   opaque_.clear();
   transparent_.clear();
   shadow_.clear();
+  instanceItems_.clear();
   instances_.clear();
+  instancesMade_ = false;
   visible_ = culled_ = 0;
   pixelViewport_ = PixelViewport(camera.viewport, screenWidth, screenHeight);
   drawsSky_ = camera.clear == ClearMode::Sky;
@@ -172,7 +174,7 @@ void RenderQueue::MakeBatches(std::vector<Entry>& entries, std::vector<RenderBat
         ++b.instanceCount;
         b.distance = e.material && e.material->transparent() ? std::max(b.distance, e.distance)
                                                              : std::min(b.distance, e.distance);
-        instances_.push_back(Instance(e.item->model));
+        instanceItems_.push_back(e.item);
         continue;
       }
     }
@@ -183,12 +185,22 @@ void RenderQueue::MakeBatches(std::vector<Entry>& entries, std::vector<RenderBat
     b.indexCount = e.indexCount;
     b.material = withMaterial ? e.material : nullptr;
     b.receiveShadows = receive;
-    b.firstInstance = static_cast<uint32_t>(instances_.size());
+    b.firstInstance = static_cast<uint32_t>(instanceItems_.size());
     b.instanceCount = 1;
     b.distance = e.distance;
     out.push_back(b);
-    instances_.push_back(Instance(e.item->model));
+    instanceItems_.push_back(e.item);
   }
+}
+
+const std::vector<InstanceData>& RenderQueue::instances() const {
+  if (!instancesMade_) {
+    instances_.clear();
+    instances_.reserve(instanceItems_.size());
+    for (const DrawItem* item : instanceItems_) instances_.push_back(Instance(item->model));
+    instancesMade_ = true;
+  }
+  return instances_;
 }
 
 void RenderQueue::AddTo(FrameStats& stats) const {

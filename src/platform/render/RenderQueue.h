@@ -5,7 +5,10 @@
 // the shadow casters with the light's view fitted around the camera. Neighbouring sub-meshes
 // with the same material are drawn as one index range (in the shadow map, all that cast); a
 // mesh with a low-detail stand-in is drawn with it while it covers few pixels, and in the
-// shadow map. Built once per RenderView; reuses its memory from frame to frame.
+// shadow map. Built once per RenderView; reuses its memory from frame to frame. The
+// per-instance matrices are made on the first instances() call after Build (a renderer that
+// only counts never pays for them), from the items Build was given: those must stay alive and
+// unchanged until then.
 #include "platform/render/Renderer.h"
 
 #include <vector>
@@ -48,7 +51,7 @@ class RenderQueue {
   const std::vector<RenderBatch>& opaque() const { return opaque_; }
   const std::vector<RenderBatch>& transparent() const { return transparent_; }
   const std::vector<RenderBatch>& shadowCasters() const { return shadow_; }
-  const std::vector<InstanceData>& instances() const { return instances_; }
+  const std::vector<InstanceData>& instances() const;
   const Matrix4& viewProjection() const { return viewProjection_; }
   const ShadowSetup& shadow() const { return shadowSetup_; }
   const Rect& pixelViewport() const { return pixelViewport_; }
@@ -71,7 +74,9 @@ class RenderQueue {
 
   std::vector<Entry> opaqueEntries_, transparentEntries_, shadowEntries_;
   std::vector<RenderBatch> opaque_, transparent_, shadow_;
-  std::vector<InstanceData> instances_;
+  std::vector<const DrawItem*> instanceItems_;  // in instance order
+  mutable std::vector<InstanceData> instances_;
+  mutable bool instancesMade_ = false;
   Matrix4 viewProjection_{1.0f};
   ShadowSetup shadowSetup_;
   Rect pixelViewport_;

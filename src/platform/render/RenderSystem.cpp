@@ -93,9 +93,29 @@ void RenderSystem::UpdateVisibility() {
   notices_.clear();
   for (ObjectHandle h : render_registry::PendingInvisible()) notices_.push_back({h, false});
   render_registry::PendingInvisible().clear();
+  // The frame's draw items come out of the same pass: each renderer's mesh, matrix and world
+  // bounds are looked up once.
+  items_.clear();
   for (MeshRenderer* r : render_registry::Renderers()) {
     if (r->isDestroyed()) continue;
-    const Bounds b = r->bounds();
+    const Mesh* mesh = r->drawnMesh();
+    Bounds b;
+    if (mesh) {
+      const Matrix4& model = r->transform().localToWorldMatrix();
+      b = mesh->bounds().Transformed(model);
+      const std::vector<MaterialPtr>* materials = mesh->vertexCount() > 0 ? &r->sharedMaterials() : nullptr;
+      if (materials && !materials->empty()) {
+        DrawItem item;
+        item.mesh = mesh;
+        item.materials = *materials;
+        item.model = model;
+        item.worldBounds = b;
+        item.layer = r->gameObject().layer();
+        item.castShadows = r->castShadows();
+        item.receiveShadows = r->receiveShadows();
+        items_.push_back(item);
+      }
+    }
     const uint32_t layerBit = 1u << (r->gameObject().layer() & 31);
     bool seen = false;
     for (size_t i = 0; !seen && i < cameras_.size() && !b.empty(); ++i)
@@ -105,7 +125,9 @@ void RenderSystem::UpdateVisibility() {
       notices_.push_back({r->gameObject().handle(), seen});
     }
   }
-  // The hooks may create, enable or destroy anything: deliver from the copied list.
+  // The hooks may create, enable or destroy anything: deliver from the copied list, and collect
+  // the draw items again afterwards.
+  itemsCurrent_ = notices_.empty();
   for (const Notice& n : notices_) {
     auto* object = dynamic_cast<GameObject*>(detail::Resolve(n.object));
     if (!object || object->isDestroyed()) continue;
@@ -170,7 +192,7 @@ void RenderSystem::OnEndOfFrame() {
   UpdateVisibility();
   EnvironmentForFrame();
   renderer_->BeginFrame();
-  Collect();
+  if (!itemsCurrent_) Collect();
   // Cameras by depth; equal depths keep their enabling order.
   cameras_.assign(render_registry::Cameras().begin(), render_registry::Cameras().end());
   std::erase_if(cameras_, [](Camera* c) { return c->isDestroyed(); });

@@ -82,6 +82,7 @@ class RenderSystem final : public WorldSystem {
   std::vector<Pass> passes_;
   int nextPassId_ = 1;
   std::vector<DrawItem> items_;
+  bool itemsCurrent_ = false;  // items_ made by UpdateVisibility and no hook has run since
   std::vector<class Camera*> cameras_;
   std::vector<Frustum> frusta_;
   struct Notice {

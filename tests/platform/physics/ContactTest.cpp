@@ -241,5 +241,37 @@ TEST(Contact, FrictionIsTheAverageOfBothColliders) {
   EXPECT_LT(slide(1), 0.5f);
 }
 
+// Whatever starts below a height field's surface (a sphere or a box whose centre is under a
+// triangle, on a slope or a ridge) is pushed out on top of it, never further down.
+TEST(Contact, ShapesSunkIntoAHeightFieldComeOutOnTop) {
+  struct Case {
+    const char* name;
+    float slope;   // rise per metre along z
+    float ridge;   // height of a ridge along x = 0 (a fold between triangles)
+    bool box;
+  } cases[] = {{"level", 0, 0, false}, {"slope", 0.2f, 0, false}, {"ridge", 0, 0.6f, false}, {"box", 0.1f, 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PhysicsWorld w;
+    auto field = std::make_shared<HeightFieldData>();
+    field->columns = field->rows = 41;
+    field->cellSize = Vector2(1.0f);
+    auto height = [&](float x, float z) { return c.slope * z + c.ridge * std::max(0.0f, 1 - std::fabs(x)); };
+    for (int z = 0; z < 41; ++z)
+      for (int x = 0; x < 41; ++x) field->heights.push_back(height(float(x - 20), float(z - 20)));
+    const BodyId ground = w.CreateBody(At(BodyType::Static, Vector3(-20, 0, -20)));
+    ColliderSettings hf;
+    hf.shape = HeightFieldShape{field};
+    w.CreateCollider(ground, hf);
+    // 0.5 m shapes started 0.3 m under the surface.
+    const BodyId body = w.CreateBody(At(BodyType::Dynamic, Vector3(0.3f, height(0.3f, 0.3f) - 0.3f, 0.3f), 100));
+    w.CreateCollider(body, c.box ? Box(Vector3(0.5f)) : Sphere(0.5f));
+    for (int i = 0; i < 80; ++i) w.Step();
+    const Vector3 p = w.position(body);
+    EXPECT_GT(p.y - height(p.x, p.z), 0.4f) << "the centre stays under the surface";
+    EXPECT_LT(p.y - height(p.x, p.z), 1.0f) << "thrown off the ground";
+  }
+}
+
 }  // namespace
 }  // namespace tb
