@@ -1,6 +1,7 @@
 #pragma once
 // An assets folder that is the game's own (linked) except for one tank template, whose road-wheel
-// group is built with the wanted armBodies; the game's folder comes back afterwards.
+// group is built with the wanted armBodies; the game's folder comes back afterwards. The template
+// is the one that declares the road wheels: the chassis a variant (PlayerTank) is built on.
 #include <gtest/gtest.h>
 
 #include <filesystem>

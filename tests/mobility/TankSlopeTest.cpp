@@ -33,7 +33,8 @@ class TankOnSlope : public test::TankFixture, public ::testing::WithParamInterfa
 
 TEST_P(TankOnSlope, ParkedTankHoldsStill) {
   const SlopeCase& c = GetParam();
-  test::TankAssetsWith assets(c.prefab, c.armBodies);
+  // Every medium tank, the player's variant included, takes its road wheels from MediumTank.
+  test::TankAssetsWith assets("MediumTank", c.armBodies);
   // The ground turned about x so that it rises towards +z, its top face through the origin.
   GameObject* ground = GameObject::Find("Ground");
   ASSERT_NE(ground, nullptr);
