@@ -53,12 +53,16 @@ TEST_F(EditorOpener, OpenHidesThePanelsItNamesUntilApplyOrCancel) {
   opener->hideWhileEditing = {Ref<GameObject>(panel), Ref<GameObject>(dim), Ref<GameObject>(hiddenBefore)};
   world().EndBatch();
   Step();
-  for (void (bl_LayoutCustomizer::*close)() : {&bl_LayoutCustomizer::ApplyModifications, &bl_LayoutCustomizer::Cancel}) {
+  for (const bool apply : {true, false}) {
     pause->BroadcastMessage("Open");
     EXPECT_TRUE(content_->activeSelf()) << "the scene's editor is open";
     EXPECT_FALSE(panel->activeSelf());
     EXPECT_FALSE(dim->activeSelf());
-    (editor_->*close)();
+    if (apply) {
+      editor_->ApplyModifications();
+    } else {
+      editor_->Cancel();
+    }
     EXPECT_FALSE(content_->activeSelf());
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_TRUE(dim->activeSelf());
