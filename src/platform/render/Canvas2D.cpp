@@ -63,19 +63,48 @@ void Canvas2D::SetMatrix(const Matrix4& m, bool depthTest) {
 
 void Canvas2D::ResetMatrix() { matrix_ = -1; }
 
+void Canvas2D::SetTextureSlots(int slots) { textureSlots_ = std::clamp(slots, 1, kCanvasTextureSlots); }
+
 void Canvas2D::Use(const Texture* texture) {
   const bool clipped = !clipStack_.empty();
   const Rect clip = clipped ? clipStack_.back() : Rect{};
+  const uint32_t blend = texture && texture->additive() ? kCanvasAdditive : 0;
   if (!batches_.empty()) {
-    const CanvasBatch& b = batches_.back();
-    if (b.texture == texture && b.clipped == clipped && (!clipped || b.clip == clip) && b.matrix == matrix_) return;
+    CanvasBatch& b = batches_.back();
+    if (b.clipped == clipped && (!clipped || b.clip == clip) && b.matrix == matrix_) {
+      if (!texture) {
+        vertexTexture_ = kCanvasUntextured;
+        return;
+      }
+      for (int i = 0; i < b.textureCount; ++i)
+        if (b.textures[i] == texture) {
+          vertexTexture_ = uint32_t(i) | blend;
+          return;
+        }
+      if (b.textureCount < textureSlots_) {
+        b.textures[b.textureCount] = texture;
+        vertexTexture_ = uint32_t(b.textureCount++) | blend;
+        return;
+      }
+    }
     if (b.indexCount == 0) batches_.pop_back();
   }
-  batches_.push_back({texture, clip, clipped, matrix_, static_cast<uint32_t>(indices_.size()), 0});
+  CanvasBatch& b = batches_.emplace_back();
+  b.clip = clip;
+  b.clipped = clipped;
+  b.matrix = matrix_;
+  b.firstIndex = static_cast<uint32_t>(indices_.size());
+  if (texture) {
+    b.textures[0] = texture;
+    b.textureCount = 1;
+    vertexTexture_ = blend;
+  } else {
+    vertexTexture_ = kCanvasUntextured;
+  }
 }
 
 uint32_t Canvas2D::Vertex(const Vector2& p, const Vector2& uv, uint32_t color) {
-  vertices_.push_back({transform_.Apply(p), uv, color});
+  vertices_.push_back({transform_.Apply(p), uv, color, vertexTexture_});
   return static_cast<uint32_t>(vertices_.size() - 1);
 }
 

@@ -64,15 +64,26 @@ struct TextStyle {
   float outlineWidth = 1;
 };
 
+// Textures one batch may sample: a quad names its texture by a slot of its batch, so sprites and
+// glyphs of different textures drawn one after another still go out in one draw call.
+inline constexpr int kCanvasTextureSlots = 8;
+// CanvasVertex::texture: bits 0..3 the slot (kCanvasUntextured = plain colour), bit 4 additive.
+inline constexpr uint32_t kCanvasUntextured = 15;
+inline constexpr uint32_t kCanvasAdditive = 16;
+
 struct CanvasVertex {
   Vector2 position;
   Vector2 uv;
-  uint32_t color;  // RGBA8, red in the lowest byte
+  uint32_t color;    // RGBA8, red in the lowest byte
+  uint32_t texture;  // slot in the batch and blending, see kCanvasAdditive
 };
 
-// A run of triangles drawn with one texture, clip rect and matrix.
+// A run of triangles drawn in one call: up to kCanvasTextureSlots textures, one clip rect and
+// one matrix. Triangles keep their recorded order, so the picture is that of drawing each
+// quad on its own.
 struct CanvasBatch {
-  const Texture* texture = nullptr;  // null = plain colour
+  const Texture* textures[kCanvasTextureSlots] = {};
+  int textureCount = 0;
   Rect clip;                         // pixels
   bool clipped = false;
   int matrix = -1;                   // -1 = screen pixels, else an index into matrices()
@@ -89,6 +100,10 @@ class Canvas2D {
  public:
   // Starts a frame on a screen of the given size: drops what was recorded (keeping the memory).
   void Begin(int screenWidth, int screenHeight);
+  // How many textures one batch may gather (1..kCanvasTextureSlots; 1 = a batch per texture
+  // change). Applies from the next batch on.
+  void SetTextureSlots(int slots);
+  int textureSlots() const { return textureSlots_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -137,7 +152,8 @@ class Canvas2D {
   size_t triangleCount() const { return indices_.size() / 3; }
 
  private:
-  // Starts (or continues) a batch for the texture under the current clip and matrix.
+  // Starts (or continues) a batch that holds the texture under the current clip and matrix;
+  // vertices recorded next sample it.
   void Use(const Texture* texture);
   uint32_t Vertex(const Vector2& p, const Vector2& uv, uint32_t color);
   void Triangle(uint32_t a, uint32_t b, uint32_t c);
@@ -159,6 +175,8 @@ class Canvas2D {
   std::vector<Rect> clipStack_;
   Affine2D transform_;
   int matrix_ = -1;
+  int textureSlots_ = kCanvasTextureSlots;
+  uint32_t vertexTexture_ = kCanvasUntextured;  // CanvasVertex::texture of the vertices recorded next
 };
 
 uint32_t PackColor(const Color& c);

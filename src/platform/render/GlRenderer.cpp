@@ -187,22 +187,43 @@ const char* const kCanvasVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
+layout(location = 3) in uint aTexture;
 uniform mat4 uMatrix;
 out vec2 vUv;
 out vec4 vColor;
+flat out uint vTexture;
 void main() {
   vUv = aUv;
   vColor = aColor;
+  vTexture = aTexture;
   gl_Position = uMatrix * vec4(aPosition, 0.0, 1.0);
 }
 )";
 
+// One of eight textures per quad (slot 15 = none). Output is premultiplied: blending with
+// (1, 1 - source alpha) gives normal cover, and alpha 0 adds the light (additive sprites), so
+// both mix in one draw.
 const char* const kCanvasFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTexture;
+flat in uint vTexture;
+uniform sampler2D uTextures[8];
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() {
+  vec2 dx = dFdx(vUv), dy = dFdy(vUv);
+  uint slot = vTexture & 15u;
+  vec4 t = vec4(1.0);
+  if (slot == 0u) t = textureGrad(uTextures[0], vUv, dx, dy);
+  else if (slot == 1u) t = textureGrad(uTextures[1], vUv, dx, dy);
+  else if (slot == 2u) t = textureGrad(uTextures[2], vUv, dx, dy);
+  else if (slot == 3u) t = textureGrad(uTextures[3], vUv, dx, dy);
+  else if (slot == 4u) t = textureGrad(uTextures[4], vUv, dx, dy);
+  else if (slot == 5u) t = textureGrad(uTextures[5], vUv, dx, dy);
+  else if (slot == 6u) t = textureGrad(uTextures[6], vUv, dx, dy);
+  else if (slot == 7u) t = textureGrad(uTextures[7], vUv, dx, dy);
+  vec4 c = t * vColor;
+  fragColor = vec4(c.rgb * c.a, (vTexture & 16u) != 0u ? 0.0 : c.a);
+}
 )";
 
 // ---- Device objects -------------------------------------------------------------------------
@@ -453,7 +474,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
   skySunColor = glGetUniformLocation(sky, "uSunColor");
   skySunSize = glGetUniformLocation(sky, "uSunSize");
   canvasMatrix = glGetUniformLocation(canvas, "uMatrix");
-  canvasTexture = glGetUniformLocation(canvas, "uTexture");
+  canvasTexture = glGetUniformLocation(canvas, "uTextures");
 
   glGenBuffers(1, &instanceBuffer);
   glGenVertexArrays(1, &emptyVao);
@@ -498,6 +519,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex), reinterpret_cast<void*>(offsetof(CanvasVertex, uv)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(CanvasVertex), reinterpret_cast<void*>(offsetof(CanvasVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribIPointer(3, 1, GL_UNSIGNED_INT, sizeof(CanvasVertex), reinterpret_cast<void*>(offsetof(CanvasVertex, texture)));
   glBindVertexArray(0);
 
   auto solid = [](uint8_t v) {
@@ -517,7 +540,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
   maxAnisotropy = std::clamp(float(settings.anisotropy), 1.0f, std::max(1.0f, maxAnisotropy));
 
   glUseProgram(canvas);
-  glUniform1i(canvasTexture, 0);
+  const GLint units[kCanvasTextureSlots] = {0, 1, 2, 3, 4, 5, 6, 7};
+  glUniform1iv(canvasTexture, kCanvasTextureSlots, units);
   glUseProgram(0);
   boundProgram = 0;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -842,11 +866,9 @@ void GlRenderer::Impl::DrawCanvas(Canvas2D& c, int width, int height) {
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the shader premultiplies
   const Matrix4 screen = glm::orthoLH_NO(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
   int matrix = -2;
-  bool additive = false;
-  glActiveTexture(GL_TEXTURE0);
   for (const CanvasBatch& b : c.batches()) {
     if (b.indexCount == 0) continue;
     if (b.matrix != matrix) {
@@ -865,16 +887,14 @@ void GlRenderer::Impl::DrawCanvas(Canvas2D& c, int width, int height) {
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    const bool add = b.texture && b.texture->additive();
-    if (add != additive) {
-      additive = add;
-      if (add) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (int i = 0; i < b.textureCount; ++i) {
+      glActiveTexture(GLenum(GL_TEXTURE0 + i));
+      glBindTexture(GL_TEXTURE_2D, Bind(b.textures[i], white));
     }
-    glBindTexture(GL_TEXTURE_2D, Bind(b.texture, white));
     glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                    reinterpret_cast<void*>(size_t(b.firstIndex) * 4));
   }
+  glActiveTexture(GL_TEXTURE0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);

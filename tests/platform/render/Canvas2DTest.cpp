@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace tb {
 namespace {
@@ -27,15 +28,17 @@ Coverage Measure(const Canvas2D& c) {
   return out;
 }
 
-TEST(Canvas2D, RectsBatchByTextureAndClip) {
+TEST(Canvas2D, RectsBatchByClipAndGatherTextures) {
   Canvas2D c;
   c.Begin(800, 600);
   const TexturePtr tex = MakeCircleTexture(16);
   c.DrawRect({0, 0, 10, 10}, Color::White());
   c.DrawRect({20, 0, 10, 10}, {1, 0, 0, 1});
-  EXPECT_EQ(c.batches().size(), 1u);
   c.DrawRect({40, 0, 10, 10}, Color::White(), tex.get());
-  EXPECT_EQ(c.batches().size(), 2u);
+  ASSERT_EQ(c.batches().size(), 1u) << "plain colour and a texture share a batch";
+  EXPECT_EQ(c.batches()[0].textureCount, 1);
+  EXPECT_EQ(c.vertices()[0].texture, kCanvasUntextured);
+  EXPECT_EQ(c.vertices()[8].texture, 0u);
   c.PushClipRect({0, 0, 100, 100});
   c.DrawRect({60, 0, 10, 10}, Color::White(), tex.get());
   c.PushClipRect({50, 50, 100, 100});
@@ -45,12 +48,44 @@ TEST(Canvas2D, RectsBatchByTextureAndClip) {
   c.PopClipRect();
   c.PopClipRect();
   c.DrawRect({0, 0, 1, 1}, Color::Clear());
-  EXPECT_EQ(c.batches().size(), 4u) << "fully transparent draws are dropped";
+  EXPECT_EQ(c.batches().size(), 3u) << "fully transparent draws are dropped";
   EXPECT_EQ(c.triangleCount(), 10u);
   const CanvasVertex& v = c.vertices()[1];
   EXPECT_EQ(v.position, Vector2(0, 10));
   EXPECT_EQ(c.vertices()[4].color, PackColor({1, 0, 0, 1}));
   EXPECT_EQ(PackColor({1, 0, 0, 1}), 0xFF0000FFu);
+}
+
+// Alternating textures: each batch holds up to its slot count, a texture seen again reuses its
+// slot, and additive textures are marked per vertex.
+TEST(Canvas2D, BatchesGatherTexturesUpToTheirSlots) {
+  std::vector<TexturePtr> textures;
+  for (int i = 0; i < 10; ++i) textures.push_back(MakeSolidTexture({0.1f * float(i), 0, 0, 1}));
+  textures[3]->SetAdditive(true);
+  struct Case {
+    int slots;
+    size_t batches;
+  };
+  for (const Case& k : {Case{1, 20}, Case{2, 10}, Case{8, 3}}) {
+    Canvas2D c;
+    c.SetTextureSlots(k.slots);
+    c.Begin(800, 600);
+    for (int round = 0; round < 2; ++round)
+      for (const TexturePtr& t : textures) c.DrawRect({0, 0, 4, 4}, Color::White(), t.get());
+    EXPECT_EQ(c.batches().size(), k.batches) << k.slots << " slots";
+    for (const CanvasBatch& b : c.batches()) {
+      EXPECT_LE(b.textureCount, k.slots);
+      for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i) {
+        const CanvasVertex& v = c.vertices()[c.indices()[i]];
+        const uint32_t slot = v.texture & 15u;
+        ASSERT_LT(int(slot), b.textureCount);
+        // Quad q drew texture q mod 10: the vertex's slot must hold that one.
+        const size_t drawn = (c.indices()[i] / 4) % textures.size();
+        EXPECT_EQ(b.textures[slot], textures[drawn].get());
+        EXPECT_EQ((v.texture & kCanvasAdditive) != 0, drawn == 3);
+      }
+    }
+  }
 }
 
 TEST(Canvas2D, RotationAndTransform) {

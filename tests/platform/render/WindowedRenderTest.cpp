@@ -451,6 +451,55 @@ TEST_F(WindowedRender, GlowSpritesAddLightWherePuffsCover) {
   EXPECT_GT(covered[2], under[2] + 80);
 }
 
+// A HUD over the scene: labels in four sizes (outlined, shadowed), sprites, a glow, a 9-slice
+// panel and a reload ring, interleaved as widgets draw them. Gathering textures into batches
+// draws the same pixels in far fewer calls than a call per texture change.
+TEST_F(WindowedRender, HudGathersItsTexturesIntoFewDrawsWithTheSamePicture) {
+  const TexturePtr circle = MakeCircleTexture(), ring = MakeRingTexture(), glow = MakeGlowTexture();
+  const TexturePtr panel = MakeRoundedRectTexture();
+  auto hud = [&](Canvas2D& c) {
+    const float sizes[] = {12, 16, 24, 32};
+    for (int row = 0; row < 4; ++row) {
+      const float y = kH - 50.0f - row * 52.0f;
+      c.DrawSlicedRect({4, y - 4, 150, 48}, {16, 16, 16, 16}, {0.1f, 0.1f, 0.2f, 0.7f}, panel.get());
+      c.DrawRect({8, y, 24, 24}, {1, 0.8f, 0.2f, 1}, circle.get());
+      TextStyle style;
+      style.size = sizes[row];
+      style.outline = row % 2 == 0;
+      style.shadow = row % 2 == 1;
+      c.DrawText({36, y, 200, 40}, "Ammo 42 / Броня", style);
+      c.DrawFilledRect({250, y, 40, 40}, {.amount = 0.3f + 0.2f * row}, {0.3f, 1, 0.3f, 0.9f}, ring.get());
+      c.DrawRect({280, y + 10, 30, 30}, {1, 0.5f, 0.2f, 1}, glow.get());
+      c.DrawRect({300, y, 10, 4}, {1, 1, 1, 0.6f});
+    }
+  };
+  auto draw = [&](int slots, FrameStats& stats) {
+    renderer_->canvas().SetTextureSlots(slots);
+    Picture p = Draw(false, hud);
+    stats = renderer_->lastFrameStats();
+    return p;
+  };
+  FrameStats one, gathered;
+  const Picture a = draw(1, one);
+  const Picture b = draw(kCanvasTextureSlots, gathered);
+  renderer_->canvas().SetTextureSlots(kCanvasTextureSlots);
+  EXPECT_GE(one.canvasDrawCalls, 16) << "a texture change per widget part";
+  EXPECT_LE(gathered.canvasDrawCalls, 2);
+  EXPECT_EQ(one.triangles, gathered.triangles);
+  ASSERT_EQ(a.rgba.size(), b.rgba.size());
+  int worst = 0;
+  size_t differing = 0;
+  for (size_t i = 0; i < a.rgba.size(); ++i) {
+    const int d = std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+    worst = std::max(worst, d);
+    differing += d > 0;
+  }
+  EXPECT_LE(worst, 1) << differing << " channels differ";
+  // The HUD is there: the yellow dot of the top row.
+  const uint8_t* dot = a.At(20, kH - 38.0f);
+  EXPECT_GT(dot[0], 200);
+}
+
 TEST_F(WindowedRender, ResizeAndFullscreen) {
   int told = 0, toldW = 0;
   window_->AddResizeListener([&](int w, int) { ++told, toldW = w; });
