@@ -67,9 +67,13 @@ struct TextStyle {
 // Textures one batch may sample: a quad names its texture by a slot of its batch, so sprites and
 // glyphs of different textures drawn one after another still go out in one draw call.
 inline constexpr int kCanvasTextureSlots = 8;
-// CanvasVertex::texture: bits 0..3 the slot (kCanvasUntextured = plain colour), bit 4 additive.
+// CanvasVertex::texture: bits 0..3 the slot (kCanvasUntextured = plain colour), bit 4 additive,
+// bits 8..12 the matrix slot of a merged draw (see Canvas2D::MergeDraws).
 inline constexpr uint32_t kCanvasUntextured = 15;
 inline constexpr uint32_t kCanvasAdditive = 16;
+inline constexpr int kCanvasMatrixShift = 8;
+// Matrices one merged draw may use.
+inline constexpr int kCanvasMatrixSlots = 32;
 
 struct CanvasVertex {
   Vector2 position;
@@ -96,6 +100,20 @@ struct CanvasMatrix {
   bool depthTest = false;
 };
 
+// Neighbouring batches joined into one draw call: they share clip and depth testing, and
+// together use at most kCanvasTextureSlots textures and kCanvasMatrixSlots matrices.
+struct CanvasDraw {
+  const Texture* textures[kCanvasTextureSlots] = {};
+  int textureCount = 0;
+  int matrices[kCanvasMatrixSlots] = {};  // indices into Canvas2D::matrices(), -1 = screen pixels
+  int matrixCount = 0;
+  bool depthTest = false;
+  Rect clip;
+  bool clipped = false;
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
+};
+
 class Canvas2D {
  public:
   // Starts a frame on a screen of the given size: drops what was recorded (keeping the memory).
@@ -104,6 +122,9 @@ class Canvas2D {
   // change). Applies from the next batch on.
   void SetTextureSlots(int slots);
   int textureSlots() const { return textureSlots_; }
+  // How many matrices one merged draw may use (1..kCanvasMatrixSlots; 1 = a draw per matrix).
+  void SetMatrixSlots(int slots);
+  int matrixSlots() const { return matrixSlots_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -151,6 +172,12 @@ class Canvas2D {
   const std::vector<CanvasMatrix>& matrices() const { return matrices_; }
   size_t triangleCount() const { return indices_.size() / 3; }
 
+  // The recorded batches joined into as few draws as their clip and depth testing allow (world
+  // labels and particle clouds, each with its own matrix, go out together). outVertices are the
+  // vertices with slots renumbered for the draws (the indices stay valid). Reuses the vectors'
+  // memory; draws keep the recorded order.
+  void MergeDraws(std::vector<CanvasVertex>& outVertices, std::vector<CanvasDraw>& outDraws) const;
+
  private:
   // Starts (or continues) a batch that holds the texture under the current clip and matrix;
   // vertices recorded next sample it.
@@ -176,6 +203,7 @@ class Canvas2D {
   Affine2D transform_;
   int matrix_ = -1;
   int textureSlots_ = kCanvasTextureSlots;
+  int matrixSlots_ = kCanvasMatrixSlots;
   uint32_t vertexTexture_ = kCanvasUntextured;  // CanvasVertex::texture of the vertices recorded next
 };
 

@@ -88,6 +88,55 @@ TEST(Canvas2D, BatchesGatherTexturesUpToTheirSlots) {
   }
 }
 
+// Batches join into draws while clip and depth testing agree and the textures and matrices fit;
+// each vertex then names its texture and matrix by the draw's slots.
+TEST(Canvas2D, MergedDrawsKeepEachVertexsTextureAndMatrix) {
+  const TexturePtr a = MakeSolidTexture({1, 0, 0, 1}), b = MakeSolidTexture({0, 1, 0, 1});
+  Canvas2D c;
+  c.Begin(800, 600);
+  c.DrawRect({0, 0, 4, 4}, Color::White(), a.get());  // draw 0: screen
+  for (int i = 0; i < 40; ++i) {                       // draws 1, 2: 40 world labels, 32 matrices a draw
+    c.SetMatrix(Matrix4(float(i + 1)), true);
+    c.DrawRect({0, 0, 1, 1}, Color::White(), i % 2 ? a.get() : b.get());
+  }
+  c.ResetMatrix();
+  c.DrawRect({0, 0, 4, 4}, Color::White());  // draw 3: screen again
+  c.PushClipRect({0, 0, 10, 10});
+  c.DrawRect({0, 0, 4, 4}, Color::White(), b.get());  // draw 4: clipped
+  c.PopClipRect();
+  std::vector<CanvasVertex> vertices;
+  std::vector<CanvasDraw> draws;
+  c.MergeDraws(vertices, draws);
+  ASSERT_EQ(draws.size(), 5u);
+  EXPECT_EQ(draws[1].matrixCount, kCanvasMatrixSlots);
+  EXPECT_EQ(draws[2].matrixCount, 40 - kCanvasMatrixSlots);
+  EXPECT_TRUE(draws[1].depthTest && draws[2].depthTest && !draws[3].depthTest);
+  EXPECT_TRUE(draws[4].clipped);
+  uint32_t covered = 0;
+  for (const CanvasDraw& d : draws) {
+    EXPECT_EQ(d.firstIndex, covered);
+    covered += d.indexCount;
+    for (uint32_t i = d.firstIndex; i < d.firstIndex + d.indexCount; ++i) {
+      const uint32_t v = c.indices()[i], t = vertices[v].texture;
+      const uint32_t slot = t & 15u, matrix = t >> kCanvasMatrixShift;
+      ASSERT_LT(int(matrix), d.matrixCount);
+      const int recordedMatrix = d.matrices[matrix];
+      const uint32_t recordedSlot = c.vertices()[v].texture & 15u;
+      // The vertex's quad: 0 the first screen rect, 1..40 the labels, then the last two.
+      const int quad = int(v / 4);
+      EXPECT_EQ(recordedMatrix, quad >= 1 && quad <= 40 ? quad - 1 : -1) << "quad " << quad;
+      if (quad == 41) {
+        EXPECT_EQ(slot, kCanvasUntextured);
+      } else {
+        ASSERT_LT(int(slot), d.textureCount);
+        const Texture* expected = quad == 0 ? a.get() : quad == 42 ? b.get() : (quad - 1) % 2 ? a.get() : b.get();
+        EXPECT_EQ(d.textures[slot], expected) << "quad " << quad << " recorded slot " << recordedSlot;
+      }
+    }
+  }
+  EXPECT_EQ(covered, c.indices().size());
+}
+
 TEST(Canvas2D, RotationAndTransform) {
   Canvas2D c;
   c.Begin(800, 600);
