@@ -82,9 +82,9 @@ struct CanvasVertex {
   uint32_t texture;  // slot in the batch and blending, see kCanvasAdditive
 };
 
-// A run of triangles drawn in one call: up to kCanvasTextureSlots textures, one clip rect and
-// one matrix. Triangles keep their recorded order, so the picture is that of drawing each
-// quad on its own.
+// A run of triangles with up to textureSlots() textures, one clip rect and one matrix; the
+// renderer joins neighbouring batches into draws (MergeDraws). Triangles keep their recorded
+// order, so the picture is that of drawing each quad on its own.
 struct CanvasBatch {
   const Texture* textures[kCanvasTextureSlots] = {};
   int textureCount = 0;
