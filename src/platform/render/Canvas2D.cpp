@@ -63,19 +63,96 @@ void Canvas2D::SetMatrix(const Matrix4& m, bool depthTest) {
 
 void Canvas2D::ResetMatrix() { matrix_ = -1; }
 
+void Canvas2D::SetTextureSlots(int slots) { textureSlots_ = std::clamp(slots, 1, kCanvasTextureSlots); }
+void Canvas2D::SetMatrixSlots(int slots) { matrixSlots_ = std::clamp(slots, 1, kCanvasMatrixSlots); }
+
 void Canvas2D::Use(const Texture* texture) {
   const bool clipped = !clipStack_.empty();
   const Rect clip = clipped ? clipStack_.back() : Rect{};
+  const uint32_t blend = texture && texture->additive() ? kCanvasAdditive : 0;
   if (!batches_.empty()) {
-    const CanvasBatch& b = batches_.back();
-    if (b.texture == texture && b.clipped == clipped && (!clipped || b.clip == clip) && b.matrix == matrix_) return;
+    CanvasBatch& b = batches_.back();
+    if (b.clipped == clipped && (!clipped || b.clip == clip) && b.matrix == matrix_) {
+      if (!texture) {
+        vertexTexture_ = kCanvasUntextured;
+        return;
+      }
+      for (int i = 0; i < b.textureCount; ++i)
+        if (b.textures[i] == texture) {
+          vertexTexture_ = uint32_t(i) | blend;
+          return;
+        }
+      if (b.textureCount < textureSlots_) {
+        b.textures[b.textureCount] = texture;
+        vertexTexture_ = uint32_t(b.textureCount++) | blend;
+        return;
+      }
+    }
     if (b.indexCount == 0) batches_.pop_back();
   }
-  batches_.push_back({texture, clip, clipped, matrix_, static_cast<uint32_t>(indices_.size()), 0});
+  CanvasBatch& b = batches_.emplace_back();
+  b.clip = clip;
+  b.clipped = clipped;
+  b.matrix = matrix_;
+  b.firstIndex = static_cast<uint32_t>(indices_.size());
+  if (texture) {
+    b.textures[0] = texture;
+    b.textureCount = 1;
+    vertexTexture_ = blend;
+  } else {
+    vertexTexture_ = kCanvasUntextured;
+  }
+}
+
+void Canvas2D::MergeDraws(std::vector<CanvasVertex>& outVertices, std::vector<CanvasDraw>& outDraws) const {
+  outVertices = vertices_;
+  outDraws.clear();
+  for (const CanvasBatch& b : batches_) {
+    if (b.indexCount == 0) continue;
+    const bool depth = b.matrix >= 0 && matrices_[size_t(b.matrix)].depthTest;
+    // Which of the batch's textures and its matrix the current draw lacks.
+    auto fits = [&](const CanvasDraw& d) {
+      if (d.clipped != b.clipped || (b.clipped && !(d.clip == b.clip)) || d.depthTest != depth) return false;
+      int newTextures = 0;
+      for (int i = 0; i < b.textureCount; ++i)
+        newTextures += std::find(d.textures, d.textures + d.textureCount, b.textures[i]) == d.textures + d.textureCount;
+      const bool newMatrix = std::find(d.matrices, d.matrices + d.matrixCount, b.matrix) == d.matrices + d.matrixCount;
+      return d.textureCount + newTextures <= textureSlots_ && d.matrixCount + int(newMatrix) <= matrixSlots_;
+    };
+    if (outDraws.empty() || !fits(outDraws.back())) {
+      CanvasDraw& d = outDraws.emplace_back();
+      d.depthTest = depth;
+      d.clip = b.clip;
+      d.clipped = b.clipped;
+      d.firstIndex = b.firstIndex;
+    }
+    CanvasDraw& d = outDraws.back();
+    uint32_t slotOf[kCanvasTextureSlots] = {};
+    for (int i = 0; i < b.textureCount; ++i) {
+      const Texture* const* at = std::find(d.textures, d.textures + d.textureCount, b.textures[i]);
+      if (at == d.textures + d.textureCount) d.textures[d.textureCount++] = b.textures[i];
+      slotOf[i] = uint32_t(at - d.textures);
+    }
+    const int* m = std::find(d.matrices, d.matrices + d.matrixCount, b.matrix);
+    if (m == d.matrices + d.matrixCount) d.matrices[d.matrixCount++] = b.matrix;
+    const uint32_t matrixBits = uint32_t(m - d.matrices) << kCanvasMatrixShift;
+    d.indexCount = b.firstIndex + b.indexCount - d.firstIndex;
+    // A batch's vertices follow the previous batch's, so its indices span one run of them.
+    uint32_t lo = UINT32_MAX, hi = 0;
+    for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i) {
+      lo = std::min(lo, indices_[i]);
+      hi = std::max(hi, indices_[i]);
+    }
+    for (uint32_t v = lo; v <= hi; ++v) {
+      uint32_t& t = outVertices[v].texture;
+      const uint32_t slot = t & 15u;
+      t = (slot == kCanvasUntextured ? kCanvasUntextured : slotOf[slot]) | (t & kCanvasAdditive) | matrixBits;
+    }
+  }
 }
 
 uint32_t Canvas2D::Vertex(const Vector2& p, const Vector2& uv, uint32_t color) {
-  vertices_.push_back({transform_.Apply(p), uv, color});
+  vertices_.push_back({transform_.Apply(p), uv, color, vertexTexture_});
   return static_cast<uint32_t>(vertices_.size() - 1);
 }
 

@@ -64,15 +64,30 @@ struct TextStyle {
   float outlineWidth = 1;
 };
 
+// Textures one batch may sample: a quad names its texture by a slot of its batch, so sprites and
+// glyphs of different textures drawn one after another still go out in one draw call.
+inline constexpr int kCanvasTextureSlots = 8;
+// CanvasVertex::texture: bits 0..3 the slot (kCanvasUntextured = plain colour), bit 4 additive,
+// bits 8..12 the matrix slot of a merged draw (see Canvas2D::MergeDraws).
+inline constexpr uint32_t kCanvasUntextured = 15;
+inline constexpr uint32_t kCanvasAdditive = 16;
+inline constexpr int kCanvasMatrixShift = 8;
+// Matrices one merged draw may use.
+inline constexpr int kCanvasMatrixSlots = 32;
+
 struct CanvasVertex {
   Vector2 position;
   Vector2 uv;
-  uint32_t color;  // RGBA8, red in the lowest byte
+  uint32_t color;    // RGBA8, red in the lowest byte
+  uint32_t texture;  // slot in the batch and blending, see kCanvasAdditive
 };
 
-// A run of triangles drawn with one texture, clip rect and matrix.
+// A run of triangles with up to textureSlots() textures, one clip rect and one matrix; the
+// renderer joins neighbouring batches into draws (MergeDraws). Triangles keep their recorded
+// order, so the picture is that of drawing each quad on its own.
 struct CanvasBatch {
-  const Texture* texture = nullptr;  // null = plain colour
+  const Texture* textures[kCanvasTextureSlots] = {};
+  int textureCount = 0;
   Rect clip;                         // pixels
   bool clipped = false;
   int matrix = -1;                   // -1 = screen pixels, else an index into matrices()
@@ -85,10 +100,31 @@ struct CanvasMatrix {
   bool depthTest = false;
 };
 
+// Neighbouring batches joined into one draw call: they share clip and depth testing, and
+// together use at most kCanvasTextureSlots textures and kCanvasMatrixSlots matrices.
+struct CanvasDraw {
+  const Texture* textures[kCanvasTextureSlots] = {};
+  int textureCount = 0;
+  int matrices[kCanvasMatrixSlots] = {};  // indices into Canvas2D::matrices(), -1 = screen pixels
+  int matrixCount = 0;
+  bool depthTest = false;
+  Rect clip;
+  bool clipped = false;
+  uint32_t firstIndex = 0;
+  uint32_t indexCount = 0;
+};
+
 class Canvas2D {
  public:
   // Starts a frame on a screen of the given size: drops what was recorded (keeping the memory).
   void Begin(int screenWidth, int screenHeight);
+  // How many textures one batch may gather (1..kCanvasTextureSlots; 1 = a batch per texture
+  // change). Applies from the next batch on.
+  void SetTextureSlots(int slots);
+  int textureSlots() const { return textureSlots_; }
+  // How many matrices one merged draw may use (1..kCanvasMatrixSlots; 1 = a draw per matrix).
+  void SetMatrixSlots(int slots);
+  int matrixSlots() const { return matrixSlots_; }
   int width() const { return width_; }
   int height() const { return height_; }
 
@@ -136,8 +172,15 @@ class Canvas2D {
   const std::vector<CanvasMatrix>& matrices() const { return matrices_; }
   size_t triangleCount() const { return indices_.size() / 3; }
 
+  // The recorded batches joined into as few draws as their clip and depth testing allow (world
+  // labels and particle clouds, each with its own matrix, go out together). outVertices are the
+  // vertices with slots renumbered for the draws (the indices stay valid). Reuses the vectors'
+  // memory; draws keep the recorded order.
+  void MergeDraws(std::vector<CanvasVertex>& outVertices, std::vector<CanvasDraw>& outDraws) const;
+
  private:
-  // Starts (or continues) a batch for the texture under the current clip and matrix.
+  // Starts (or continues) a batch that holds the texture under the current clip and matrix;
+  // vertices recorded next sample it.
   void Use(const Texture* texture);
   uint32_t Vertex(const Vector2& p, const Vector2& uv, uint32_t color);
   void Triangle(uint32_t a, uint32_t b, uint32_t c);
@@ -159,6 +202,9 @@ class Canvas2D {
   std::vector<Rect> clipStack_;
   Affine2D transform_;
   int matrix_ = -1;
+  int textureSlots_ = kCanvasTextureSlots;
+  int matrixSlots_ = kCanvasMatrixSlots;
+  uint32_t vertexTexture_ = kCanvasUntextured;  // CanvasVertex::texture of the vertices recorded next
 };
 
 uint32_t PackColor(const Color& c);

@@ -187,22 +187,43 @@ const char* const kCanvasVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
-uniform mat4 uMatrix;
+layout(location = 3) in uint aTexture;
+uniform mat4 uMatrices[32];
 out vec2 vUv;
 out vec4 vColor;
+flat out uint vTexture;
 void main() {
   vUv = aUv;
   vColor = aColor;
-  gl_Position = uMatrix * vec4(aPosition, 0.0, 1.0);
+  vTexture = aTexture;
+  gl_Position = uMatrices[(aTexture >> 8u) & 31u] * vec4(aPosition, 0.0, 1.0);
 }
 )";
 
+// One of eight textures per quad (slot 15 = none). Output is premultiplied: blending with
+// (1, 1 - source alpha) gives normal cover, and alpha 0 adds the light (additive sprites), so
+// both mix in one draw.
 const char* const kCanvasFragment = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
-uniform sampler2D uTexture;
+flat in uint vTexture;
+uniform sampler2D uTextures[8];
 out vec4 fragColor;
-void main() { fragColor = texture(uTexture, vUv) * vColor; }
+void main() {
+  vec2 dx = dFdx(vUv), dy = dFdy(vUv);
+  uint slot = vTexture & 15u;
+  vec4 t = vec4(1.0);
+  if (slot == 0u) t = textureGrad(uTextures[0], vUv, dx, dy);
+  else if (slot == 1u) t = textureGrad(uTextures[1], vUv, dx, dy);
+  else if (slot == 2u) t = textureGrad(uTextures[2], vUv, dx, dy);
+  else if (slot == 3u) t = textureGrad(uTextures[3], vUv, dx, dy);
+  else if (slot == 4u) t = textureGrad(uTextures[4], vUv, dx, dy);
+  else if (slot == 5u) t = textureGrad(uTextures[5], vUv, dx, dy);
+  else if (slot == 6u) t = textureGrad(uTextures[6], vUv, dx, dy);
+  else if (slot == 7u) t = textureGrad(uTextures[7], vUv, dx, dy);
+  vec4 c = t * vColor;
+  fragColor = vec4(c.rgb * c.a, (vTexture & 16u) != 0u ? 0.0 : c.a);
+}
 )";
 
 // ---- Device objects -------------------------------------------------------------------------
@@ -324,6 +345,8 @@ struct GlRenderer::Impl {
   GLuint emptyVao = 0;
   GLuint canvasVao = 0, canvasVbo = 0, canvasEbo = 0;
   size_t canvasVboCapacity = 0, canvasEboCapacity = 0;
+  std::vector<CanvasVertex> canvasVertices;  // the canvas's vertices renumbered for merged draws
+  std::vector<CanvasDraw> canvasDraws;
   GLuint white = 0, grey = 0;
   float maxAnisotropy = 1;
   // The reduced-resolution 3D target (render scale below 1).
@@ -352,7 +375,8 @@ struct GlRenderer::Impl {
   void DrawShadowPass(const RenderQueue& q);
   void DrawBatches(const std::vector<RenderBatch>& batches, bool transparent, bool shadowed, bool soft);
   void DrawSky(const CameraView& camera, const Environment& env);
-  void DrawCanvas(Canvas2D& canvas, int width, int height);
+  // Draws what the canvas recorded; returns the number of draw calls.
+  int DrawCanvas(Canvas2D& canvas, int width, int height);
   // Makes (or resizes) the offscreen 3D target; false when the device cannot.
   bool PrepareSceneTarget(int width, int height);
   // Scales this frame's offscreen picture up onto the window, once.
@@ -452,8 +476,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
   skyToSun = glGetUniformLocation(sky, "uToSun");
   skySunColor = glGetUniformLocation(sky, "uSunColor");
   skySunSize = glGetUniformLocation(sky, "uSunSize");
-  canvasMatrix = glGetUniformLocation(canvas, "uMatrix");
-  canvasTexture = glGetUniformLocation(canvas, "uTexture");
+  canvasMatrix = glGetUniformLocation(canvas, "uMatrices");
+  canvasTexture = glGetUniformLocation(canvas, "uTextures");
 
   glGenBuffers(1, &instanceBuffer);
   glGenVertexArrays(1, &emptyVao);
@@ -498,6 +522,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(CanvasVertex), reinterpret_cast<void*>(offsetof(CanvasVertex, uv)));
   glEnableVertexAttribArray(2);
   glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(CanvasVertex), reinterpret_cast<void*>(offsetof(CanvasVertex, color)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribIPointer(3, 1, GL_UNSIGNED_INT, sizeof(CanvasVertex), reinterpret_cast<void*>(offsetof(CanvasVertex, texture)));
   glBindVertexArray(0);
 
   auto solid = [](uint8_t v) {
@@ -517,7 +543,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
   maxAnisotropy = std::clamp(float(settings.anisotropy), 1.0f, std::max(1.0f, maxAnisotropy));
 
   glUseProgram(canvas);
-  glUniform1i(canvasTexture, 0);
+  const GLint units[kCanvasTextureSlots] = {0, 1, 2, 3, 4, 5, 6, 7};
+  glUniform1iv(canvasTexture, kCanvasTextureSlots, units);
   glUseProgram(0);
   boundProgram = 0;
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -827,58 +854,55 @@ void GlRenderer::Impl::DrawSky(const CameraView& camera, const Environment& env)
   glDrawArrays(GL_TRIANGLES, 0, 3);
 }
 
-void GlRenderer::Impl::DrawCanvas(Canvas2D& c, int width, int height) {
-  if (c.batches().empty()) return;
+int GlRenderer::Impl::DrawCanvas(Canvas2D& c, int width, int height) {
+  if (c.batches().empty()) return 0;
+  c.MergeDraws(canvasVertices, canvasDraws);
   glViewport(0, 0, width, height);
   glUseProgram(canvas);
   boundProgram = canvas;
   glBindVertexArray(canvasVao);
-  const size_t vbytes = c.vertices().size() * sizeof(CanvasVertex), ibytes = c.indices().size() * 4;
+  const size_t vbytes = canvasVertices.size() * sizeof(CanvasVertex), ibytes = c.indices().size() * 4;
   glBindBuffer(GL_ARRAY_BUFFER, canvasVbo);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vbytes), c.vertices().data(), GL_STREAM_DRAW);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vbytes), canvasVertices.data(), GL_STREAM_DRAW);
   glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, canvasEbo);
   glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(ibytes), c.indices().data(), GL_STREAM_DRAW);
   glDisable(GL_CULL_FACE);
   glDepthMask(GL_FALSE);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);  // the shader premultiplies
   const Matrix4 screen = glm::orthoLH_NO(0.0f, float(width), 0.0f, float(height), -1.0f, 1.0f);
-  int matrix = -2;
-  bool additive = false;
-  glActiveTexture(GL_TEXTURE0);
-  for (const CanvasBatch& b : c.batches()) {
-    if (b.indexCount == 0) continue;
-    if (b.matrix != matrix) {
-      matrix = b.matrix;
-      const bool depth = matrix >= 0 && c.matrices()[matrix].depthTest;
-      if (depth) glEnable(GL_DEPTH_TEST);
-      else glDisable(GL_DEPTH_TEST);
-      glUniformMatrix4fv(canvasMatrix, 1, GL_FALSE,
-                         glm::value_ptr(matrix >= 0 ? c.matrices()[matrix].clipFromCanvas : screen));
-    }
-    if (b.clipped) {
+  Matrix4 matrices[kCanvasMatrixSlots];
+  int draws = 0;
+  for (const CanvasDraw& d : canvasDraws) {
+    if (d.indexCount == 0) continue;
+    if (d.depthTest) glEnable(GL_DEPTH_TEST);
+    else glDisable(GL_DEPTH_TEST);
+    for (int i = 0; i < d.matrixCount; ++i)
+      matrices[i] = d.matrices[i] >= 0 ? c.matrices()[size_t(d.matrices[i])].clipFromCanvas : screen;
+    glUniformMatrix4fv(canvasMatrix, d.matrixCount, GL_FALSE, glm::value_ptr(matrices[0]));
+    if (d.clipped) {
       glEnable(GL_SCISSOR_TEST);
-      const int x0 = int(std::floor(b.clip.x)), y0 = int(std::floor(b.clip.y));
-      const int x1 = int(std::ceil(b.clip.xMax())), y1 = int(std::ceil(b.clip.yMax()));
+      const int x0 = int(std::floor(d.clip.x)), y0 = int(std::floor(d.clip.y));
+      const int x1 = int(std::ceil(d.clip.xMax())), y1 = int(std::ceil(d.clip.yMax()));
       glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
     } else {
       glDisable(GL_SCISSOR_TEST);
     }
-    const bool add = b.texture && b.texture->additive();
-    if (add != additive) {
-      additive = add;
-      if (add) glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-      else glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    for (int i = 0; i < d.textureCount; ++i) {
+      glActiveTexture(GLenum(GL_TEXTURE0 + i));
+      glBindTexture(GL_TEXTURE_2D, Bind(d.textures[i], white));
     }
-    glBindTexture(GL_TEXTURE_2D, Bind(b.texture, white));
-    glDrawElements(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
-                   reinterpret_cast<void*>(size_t(b.firstIndex) * 4));
+    glDrawElements(GL_TRIANGLES, GLsizei(d.indexCount), GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(size_t(d.firstIndex) * 4));
+    ++draws;
   }
+  glActiveTexture(GL_TEXTURE0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glBindVertexArray(0);
+  return draws;
 }
 
 GlRenderer::GlRenderer() : impl_(std::make_unique<Impl>()) {}
@@ -1014,9 +1038,9 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& out, int& w, int& h) {
   Impl& m = *impl_;
   m.Resolve(width(), height());
   // What has been recorded on the canvas belongs to the picture: draw it now, once.
-  m.DrawCanvas(canvas_, width(), height());
-  stats_.canvasDrawCalls += static_cast<int>(canvas_.batches().size());
-  stats_.drawCalls += static_cast<int>(canvas_.batches().size());
+  const int canvasDraws = m.DrawCanvas(canvas_, width(), height());
+  stats_.canvasDrawCalls += canvasDraws;
+  stats_.drawCalls += canvasDraws;
   stats_.triangles += static_cast<long>(canvas_.triangleCount());
   canvas_.Begin(width(), height());
   w = width(), h = height();
@@ -1034,9 +1058,9 @@ bool GlRenderer::ReadPixels(std::vector<uint8_t>& out, int& w, int& h) {
 void GlRenderer::EndFrame() {
   Impl& m = *impl_;
   m.Resolve(width(), height());
-  m.DrawCanvas(canvas_, width(), height());
-  stats_.canvasDrawCalls += static_cast<int>(canvas_.batches().size());
-  stats_.drawCalls += static_cast<int>(canvas_.batches().size());
+  const int canvasDraws = m.DrawCanvas(canvas_, width(), height());
+  stats_.canvasDrawCalls += canvasDraws;
+  stats_.drawCalls += canvasDraws;
   stats_.triangles += static_cast<long>(canvas_.triangleCount());
   m.CheckErrors("the 2D pass");
   // Drawn: a screenshot's read-back must not draw (and count) the canvas a second time.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace tb {
 namespace {
@@ -27,15 +28,17 @@ Coverage Measure(const Canvas2D& c) {
   return out;
 }
 
-TEST(Canvas2D, RectsBatchByTextureAndClip) {
+TEST(Canvas2D, RectsBatchByClipAndGatherTextures) {
   Canvas2D c;
   c.Begin(800, 600);
   const TexturePtr tex = MakeCircleTexture(16);
   c.DrawRect({0, 0, 10, 10}, Color::White());
   c.DrawRect({20, 0, 10, 10}, {1, 0, 0, 1});
-  EXPECT_EQ(c.batches().size(), 1u);
   c.DrawRect({40, 0, 10, 10}, Color::White(), tex.get());
-  EXPECT_EQ(c.batches().size(), 2u);
+  ASSERT_EQ(c.batches().size(), 1u) << "plain colour and a texture share a batch";
+  EXPECT_EQ(c.batches()[0].textureCount, 1);
+  EXPECT_EQ(c.vertices()[0].texture, kCanvasUntextured);
+  EXPECT_EQ(c.vertices()[8].texture, 0u);
   c.PushClipRect({0, 0, 100, 100});
   c.DrawRect({60, 0, 10, 10}, Color::White(), tex.get());
   c.PushClipRect({50, 50, 100, 100});
@@ -45,12 +48,93 @@ TEST(Canvas2D, RectsBatchByTextureAndClip) {
   c.PopClipRect();
   c.PopClipRect();
   c.DrawRect({0, 0, 1, 1}, Color::Clear());
-  EXPECT_EQ(c.batches().size(), 4u) << "fully transparent draws are dropped";
+  EXPECT_EQ(c.batches().size(), 3u) << "fully transparent draws are dropped";
   EXPECT_EQ(c.triangleCount(), 10u);
   const CanvasVertex& v = c.vertices()[1];
   EXPECT_EQ(v.position, Vector2(0, 10));
   EXPECT_EQ(c.vertices()[4].color, PackColor({1, 0, 0, 1}));
   EXPECT_EQ(PackColor({1, 0, 0, 1}), 0xFF0000FFu);
+}
+
+// Alternating textures: each batch holds up to its slot count, a texture seen again reuses its
+// slot, and additive textures are marked per vertex.
+TEST(Canvas2D, BatchesGatherTexturesUpToTheirSlots) {
+  std::vector<TexturePtr> textures;
+  for (int i = 0; i < 10; ++i) textures.push_back(MakeSolidTexture({0.1f * float(i), 0, 0, 1}));
+  textures[3]->SetAdditive(true);
+  struct Case {
+    int slots;
+    size_t batches;
+  };
+  for (const Case& k : {Case{1, 20}, Case{2, 10}, Case{8, 3}}) {
+    Canvas2D c;
+    c.SetTextureSlots(k.slots);
+    c.Begin(800, 600);
+    for (int round = 0; round < 2; ++round)
+      for (const TexturePtr& t : textures) c.DrawRect({0, 0, 4, 4}, Color::White(), t.get());
+    EXPECT_EQ(c.batches().size(), k.batches) << k.slots << " slots";
+    for (const CanvasBatch& b : c.batches()) {
+      EXPECT_LE(b.textureCount, k.slots);
+      for (uint32_t i = b.firstIndex; i < b.firstIndex + b.indexCount; ++i) {
+        const CanvasVertex& v = c.vertices()[c.indices()[i]];
+        const uint32_t slot = v.texture & 15u;
+        ASSERT_LT(int(slot), b.textureCount);
+        // Quad q drew texture q mod 10: the vertex's slot must hold that one.
+        const size_t drawn = (c.indices()[i] / 4) % textures.size();
+        EXPECT_EQ(b.textures[slot], textures[drawn].get());
+        EXPECT_EQ((v.texture & kCanvasAdditive) != 0, drawn == 3);
+      }
+    }
+  }
+}
+
+// Batches join into draws while clip and depth testing agree and the textures and matrices fit;
+// each vertex then names its texture and matrix by the draw's slots.
+TEST(Canvas2D, MergedDrawsKeepEachVertexsTextureAndMatrix) {
+  const TexturePtr a = MakeSolidTexture({1, 0, 0, 1}), b = MakeSolidTexture({0, 1, 0, 1});
+  Canvas2D c;
+  c.Begin(800, 600);
+  c.DrawRect({0, 0, 4, 4}, Color::White(), a.get());  // draw 0: screen
+  for (int i = 0; i < 40; ++i) {                       // draws 1, 2: 40 world labels, 32 matrices a draw
+    c.SetMatrix(Matrix4(float(i + 1)), true);
+    c.DrawRect({0, 0, 1, 1}, Color::White(), i % 2 ? a.get() : b.get());
+  }
+  c.ResetMatrix();
+  c.DrawRect({0, 0, 4, 4}, Color::White());  // draw 3: screen again
+  c.PushClipRect({0, 0, 10, 10});
+  c.DrawRect({0, 0, 4, 4}, Color::White(), b.get());  // draw 4: clipped
+  c.PopClipRect();
+  std::vector<CanvasVertex> vertices;
+  std::vector<CanvasDraw> draws;
+  c.MergeDraws(vertices, draws);
+  ASSERT_EQ(draws.size(), 5u);
+  EXPECT_EQ(draws[1].matrixCount, kCanvasMatrixSlots);
+  EXPECT_EQ(draws[2].matrixCount, 40 - kCanvasMatrixSlots);
+  EXPECT_TRUE(draws[1].depthTest && draws[2].depthTest && !draws[3].depthTest);
+  EXPECT_TRUE(draws[4].clipped);
+  uint32_t covered = 0;
+  for (const CanvasDraw& d : draws) {
+    EXPECT_EQ(d.firstIndex, covered);
+    covered += d.indexCount;
+    for (uint32_t i = d.firstIndex; i < d.firstIndex + d.indexCount; ++i) {
+      const uint32_t v = c.indices()[i], t = vertices[v].texture;
+      const uint32_t slot = t & 15u, matrix = t >> kCanvasMatrixShift;
+      ASSERT_LT(int(matrix), d.matrixCount);
+      const int recordedMatrix = d.matrices[matrix];
+      const uint32_t recordedSlot = c.vertices()[v].texture & 15u;
+      // The vertex's quad: 0 the first screen rect, 1..40 the labels, then the last two.
+      const int quad = int(v / 4);
+      EXPECT_EQ(recordedMatrix, quad >= 1 && quad <= 40 ? quad - 1 : -1) << "quad " << quad;
+      if (quad == 41) {
+        EXPECT_EQ(slot, kCanvasUntextured);
+      } else {
+        ASSERT_LT(int(slot), d.textureCount);
+        const Texture* expected = quad == 0 ? a.get() : quad == 42 ? b.get() : (quad - 1) % 2 ? a.get() : b.get();
+        EXPECT_EQ(d.textures[slot], expected) << "quad " << quad << " recorded slot " << recordedSlot;
+      }
+    }
+  }
+  EXPECT_EQ(covered, c.indices().size());
 }
 
 TEST(Canvas2D, RotationAndTransform) {

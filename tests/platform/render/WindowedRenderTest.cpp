@@ -451,6 +451,74 @@ TEST_F(WindowedRender, GlowSpritesAddLightWherePuffsCover) {
   EXPECT_GT(covered[2], under[2] + 80);
 }
 
+// A HUD over the scene: labels in four sizes (outlined, shadowed), sprites, a glow, a 9-slice
+// panel and a reload ring, interleaved as widgets draw them, and labels standing in the world
+// (each with its own matrix, hidden behind the box where it covers them). Gathering textures
+// and matrices into few draws gives the same pixels as a call per texture and matrix change.
+TEST_F(WindowedRender, HudGathersItsTexturesIntoFewDrawsWithTheSamePicture) {
+  const TexturePtr circle = MakeCircleTexture(), ring = MakeRingTexture(), glow = MakeGlowTexture();
+  const TexturePtr panel = MakeRoundedRectTexture();
+  auto hud = [&](Canvas2D& c) {
+    const float sizes[] = {12, 16, 24, 32};
+    for (int row = 0; row < 4; ++row) {
+      const float y = kH - 50.0f - row * 52.0f;
+      c.DrawSlicedRect({4, y - 4, 150, 48}, {16, 16, 16, 16}, {0.1f, 0.1f, 0.2f, 0.7f}, panel.get());
+      c.DrawRect({8, y, 24, 24}, {1, 0.8f, 0.2f, 1}, circle.get());
+      TextStyle style;
+      style.size = sizes[row];
+      style.outline = row % 2 == 0;
+      style.shadow = row % 2 == 1;
+      c.DrawText({36, y, 200, 40}, "Ammo 42 / Броня", style);
+      c.DrawFilledRect({250, y, 40, 40}, {.amount = 0.3f + 0.2f * row}, {0.3f, 1, 0.3f, 0.9f}, ring.get());
+      c.DrawRect({280, y + 10, 30, 30}, {1, 0.5f, 0.2f, 1}, glow.get());
+      c.DrawRect({300, y, 10, 4}, {1, 1, 1, 0.6f});
+    }
+    const Matrix4 clipFromWorld = camera_.projection * camera_.view;
+    for (int i = 0; i < 6; ++i) {
+      // Metre-high labels facing the camera's way, some behind the box.
+      const Matrix4 model = glm::scale(glm::translate(Matrix4(1.0f), Vector3(i * 1.2f - 3.5f, 1.0f + 0.3f * i, 2.0f)),
+                                       Vector3(0.03f));
+      c.SetMatrix(clipFromWorld * model, true);
+      TextStyle style;
+      style.size = 24;
+      style.color = {0.2f, 1, 1, 1};
+      c.DrawText({0, 0, 80, 30}, "T" + std::to_string(i), style);
+      c.DrawRect({0, -6, 40, 4}, {1, 0.2f, 0.2f, 1}, circle.get());
+    }
+    c.ResetMatrix();
+  };
+  auto draw = [&](int slots, FrameStats& stats) {
+    renderer_->canvas().SetTextureSlots(slots);
+    renderer_->canvas().SetMatrixSlots(slots == 1 ? 1 : kCanvasMatrixSlots);
+    Picture p = Draw(false, hud);
+    stats = renderer_->lastFrameStats();
+    return p;
+  };
+  FrameStats one, gathered;
+  const Picture a = draw(1, one);
+  const Picture b = draw(kCanvasTextureSlots, gathered);
+  renderer_->canvas().SetTextureSlots(kCanvasTextureSlots);
+  renderer_->canvas().SetMatrixSlots(kCanvasMatrixSlots);
+  EXPECT_GE(one.canvasDrawCalls, 16 + 6) << "a texture change per widget part, a matrix per label";
+  EXPECT_LE(gathered.canvasDrawCalls, 2) << "screen pixels, then the depth-tested world labels";
+  EXPECT_EQ(one.triangles, gathered.triangles);
+  ASSERT_EQ(a.rgba.size(), b.rgba.size());
+  int worst = 0;
+  size_t differing = 0;
+  for (size_t i = 0; i < a.rgba.size(); ++i) {
+    const int d = std::abs(int(a.rgba[i]) - int(b.rgba[i]));
+    worst = std::max(worst, d);
+    differing += d > 0;
+  }
+  EXPECT_LE(worst, 1) << differing << " channels differ";
+  // The HUD is there: the yellow dot of the top row, and the cyan world labels.
+  const uint8_t* dot = a.At(20, kH - 38.0f);
+  EXPECT_GT(dot[0], 200);
+  int cyan = 0;
+  for (size_t i = 0; i < a.rgba.size(); i += 4) cyan += a.rgba[i] < 90 && a.rgba[i + 1] > 200 && a.rgba[i + 2] > 200;
+  EXPECT_GT(cyan, 30);
+}
+
 TEST_F(WindowedRender, ResizeAndFullscreen) {
   int told = 0, toldW = 0;
   window_->AddResizeListener([&](int w, int) { ++told, toldW = w; });
