@@ -8,8 +8,11 @@
 // timed outside the frames, so the game overhead (everything but the Bullet step, per 0.025 s
 // step) comes out of the same run and the same bodies, contacts and motion. The extra steps
 // move the battle on by 0.025 s without game logic each time (5 % of the steps by default).
+// The headless renderer counts nothing (no views, shadow lists or 2D passes; the visibility
+// notices still go out); `--draw-counters` keeps the counting a plain headless run does.
 //
 // bench_battle [--seconds S] [--tanks 10,32,64] [--seed N] [--bullet-every N] [--profile-dir DIR]
+//              [--draw-counters]
 // Single core: taskset -c 0 bench_battle
 #include <sched.h>
 #include <sys/wait.h>
@@ -36,6 +39,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/profile/FrameProfileRecorder.h"
+#include "platform/render/NullRenderer.h"
+#include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/storage/Paths.h"
 #include "platform/time/Time.h"
@@ -52,6 +57,7 @@ struct Config {
   unsigned long long seed = 1;
   int bulletEvery = 20;
   std::string profileDir;
+  bool drawCounters = false;
 };
 
 using Clock = std::chrono::steady_clock;
@@ -145,6 +151,8 @@ int RunBattle(const Config& config, int tanks) {
     return 1;
   }
   platform = std::move(*installed);
+  if (auto* null = dynamic_cast<NullRenderer*>(&RenderSystem::Current()->renderer()))
+    null->SetCounting(config.drawCounters);
 
   const auto loadStart = Clock::now();
   if (Result<void> loaded = scenes.LoadSceneNow(kScene); !loaded) {
@@ -242,6 +250,8 @@ bool ParseArgs(int argc, char** argv, Config& c) {
       c.bulletEvery = std::atoi(argv[++i]);
     } else if (a == "--profile-dir" && hasValue) {
       c.profileDir = argv[++i];
+    } else if (a == "--draw-counters") {
+      c.drawCounters = true;
     } else if (a == "--tanks" && hasValue) {
       c.tanks.clear();
       std::string list = argv[++i];
@@ -252,7 +262,8 @@ bool ParseArgs(int argc, char** argv, Config& c) {
       }
     } else {
       std::fprintf(stderr, "bench_battle: unknown or incomplete argument %s\n"
-                   "usage: bench_battle [--seconds S] [--tanks 10,32,64] [--seed N] [--bullet-every N] [--profile-dir DIR]\n",
+                   "usage: bench_battle [--seconds S] [--tanks 10,32,64] [--seed N] [--bullet-every N] [--profile-dir DIR]"
+                   " [--draw-counters]\n",
                    a.c_str());
       return false;
     }

@@ -96,7 +96,9 @@ void Wheel_Control_CS::Speed_Control() {
 }
 
 void Wheel_Control_CS::FixedUpdate() {
-  if (!bodyRigidbody) return;
+  Rigidbody* hull = bodyRigidbody.get();
+  if (!hull) return;
+  if (Rest(*hull)) return;
   Control_Parking_Brake();
   Anti_Spin();
   Add_Downforce();
@@ -121,6 +123,34 @@ void Wheel_Control_CS::Control_Parking_Brake() {
   } else if (parkingBrake) {
     Release_Parking_Brake();
   }
+}
+
+bool Wheel_Control_CS::Rest(Rigidbody& body) {
+  const bool command = moveAxis.x != 0 || moveAxis.y != 0;
+  if (asleep) {
+    if (!command && body.IsSleeping()) return true;
+    // Woken by input, a hit or a contact.
+    asleep = false;
+    restTime = 0;
+    if (command) body.WakeUp();
+    return false;
+  }
+  if (!parkingBrake || command || glm::length(body.velocity()) > restVelocity ||
+      glm::length(body.angularVelocity()) > restVelocity) {
+    restTime = 0;
+    return false;
+  }
+  restTime += Time::fixedDeltaTime();
+  if (restTime < sleepAfter) return false;
+  // The wheels hang on the hull: the whole tank sleeps as one island.
+  for (Rigidbody* r : body.gameObject().GetComponentsInChildren<Rigidbody>()) r->Sleep();
+  asleep = true;
+  return true;
+}
+
+bool Wheel_Control_CS::Resting() const {
+  Rigidbody* hull = bodyRigidbody.get();
+  return asleep && hull && hull->IsSleeping();
 }
 
 void Wheel_Control_CS::Release_Parking_Brake() {

@@ -49,6 +49,15 @@ class Wheel_Control_CS : public Component {
   Ref<Rigidbody> bodyRigidbody;         // the hull's rigid body, from "Get_ID_Script"
   bool parkingBrake = false;
   float stoppingTime = 0;               // seconds stood still without input (see Control_Parking_Brake)
+  // Parked without input and at rest (hull under restVelocity) for sleepAfter seconds: the hull
+  // and its wheels are put to sleep and the drive adds no force or torque until input, a hit or a
+  // contact wakes the hull.
+  static constexpr float sleepAfter = 2.0f;       // seconds
+  static constexpr float restVelocity = 0.02f;    // m/s and rad/s
+  bool asleep = false;
+  float restTime = 0;                   // seconds parked at rest
+  // True while the tank sleeps: the wheels skip their drive torque.
+  bool Resting() const;
   Ref<Wheel_Control_Input_00_Base_CS> inputScript;
   bool isPlayer = false;                // from "Get_ID_Script"
 
@@ -85,6 +94,8 @@ class Wheel_Control_CS : public Component {
 
  private:
   void Release_Parking_Brake();
+  // Sleep bookkeeping of one physics step; true while the tank sleeps (nothing more to do).
+  bool Rest(Rigidbody& body);
 };
 
 }  // namespace tb

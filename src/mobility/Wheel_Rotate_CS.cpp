@@ -55,7 +55,7 @@ void Wheel_Rotate_CS::FixedUpdate() { Drive_Wheel(); }
 void Wheel_Rotate_CS::Drive_Wheel() {
   Wheel_Control_CS* drive = controlScript.get();
   Rigidbody* body = thisRigidbody.get();
-  if (!drive || !body) return;
+  if (!drive || !body || drive->Resting()) return;
   const float rate = isLeft ? drive->wheelLeftRate : drive->wheelRightRate;
   body->AddRelativeTorque(Vector3(0, rate >= 0 ? drive->wheelTorque : -drive->wheelTorque, 0));
   body->SetMaxAngularVelocity(std::fabs(rate * maxAngVelocity));

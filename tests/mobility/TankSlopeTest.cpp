@@ -108,6 +108,13 @@ TEST_P(TankOnSlope, ParkedTankHoldsStill) {
   EXPECT_LT(std::fabs(Fold(heading() - startHeading)), 0.5f);
   EXPECT_LT(glm::length(hullBody()->velocity()), 0.05f);
   EXPECT_TRUE(drive->parkingBrake);
+  // Parked at rest, the tank sleeps: no body of it is simulated until something wakes it.
+  EXPECT_TRUE(drive->Resting());
+  for (Rigidbody* r : tank->GetComponentsInChildren<Rigidbody>()) EXPECT_TRUE(r->IsSleeping()) << r->gameObject().path();
+  hullBody()->AddForce({0, 0, 1000});  // a hit
+  Step();
+  EXPECT_FALSE(drive->Resting());
+  EXPECT_FALSE(hullBody()->IsSleeping());
 }
 
 // The arm build slides sideways on a slope across its tracks; only the one-body build holds there.

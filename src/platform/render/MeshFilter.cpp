@@ -10,11 +10,14 @@ TB_DEFINE_COMPONENT(MeshFilter)
 
 void MeshFilter::VisitFields(FieldVisitor& v) { v.Field("mesh", meshName_); }
 
-void MeshFilter::Awake() { Resolve(); }
+void MeshFilter::Awake() {
+  // Scene loading and cloning write the name before Awake; afterwards only the setters do.
+  if (resolved_ && resolvedName_ != meshName_) resolved_ = false;
+  Resolve();
+}
 
 void MeshFilter::Resolve() const {
-  // The field may have been written (scene loading, cloning) since the last look-up.
-  if (resolved_ && resolvedName_ == meshName_) return;
+  if (resolved_) return;
   resolved_ = true;
   resolvedName_ = meshName_;
   if (shared_ && shared_->name() == meshName_) return;  // set by code under this name

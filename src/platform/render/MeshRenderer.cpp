@@ -18,7 +18,11 @@ void MeshRenderer::VisitFields(FieldVisitor& v) {
   v.Field("receiveShadows", receiveShadows_);
 }
 
-void MeshRenderer::Awake() { Resolve(); }
+void MeshRenderer::Awake() {
+  // Scene loading and cloning write the names before Awake; afterwards only the setters do.
+  if (resolved_ && resolvedNames_ != materialNames_) resolved_ = false;
+  Resolve();
+}
 
 void MeshRenderer::OnEnable() {
   render_registry::Add(render_registry::Renderers(), this);
@@ -36,8 +40,7 @@ void MeshRenderer::OnDisable() {
 }
 
 void MeshRenderer::Resolve() const {
-  // The names may have been written (scene loading, cloning) since the last look-up.
-  if (resolved_ && resolvedNames_ == materialNames_) return;
+  if (resolved_) return;
   resolved_ = true;
   resolvedNames_ = materialNames_;
   materials_.assign(materialNames_.size(), nullptr);

@@ -103,7 +103,8 @@ void RenderSystem::UpdateVisibility() {
     if (mesh) {
       const Matrix4& model = r->transform().localToWorldMatrix();
       b = mesh->bounds().Transformed(model);
-      const std::vector<MaterialPtr>* materials = mesh->vertexCount() > 0 ? &r->sharedMaterials() : nullptr;
+      const std::vector<MaterialPtr>* materials =
+          drawing_ && mesh->vertexCount() > 0 ? &r->sharedMaterials() : nullptr;
       if (materials && !materials->empty()) {
         DrawItem item;
         item.mesh = mesh;
@@ -127,7 +128,7 @@ void RenderSystem::UpdateVisibility() {
   }
   // The hooks may create, enable or destroy anything: deliver from the copied list, and collect
   // the draw items again afterwards.
-  itemsCurrent_ = notices_.empty();
+  itemsCurrent_ = notices_.empty() || !drawing_;
   for (const Notice& n : notices_) {
     auto* object = dynamic_cast<GameObject*>(detail::Resolve(n.object));
     if (!object || object->isDestroyed()) continue;
@@ -180,11 +181,14 @@ double CpuSeconds(clockid_t clock) {
 void RenderSystem::OnEndOfFrame() {
   const bool logStats = log::MaxLevel() >= log::Level::Debug;
   const double threadStart = logStats ? CpuSeconds(CLOCK_THREAD_CPUTIME_ID) : 0;
+  auto* null = renderer_->headless() ? dynamic_cast<NullRenderer*>(renderer_.get()) : nullptr;
   if (screenSize_ && renderer_->headless()) {
     int w = renderer_->width(), h = renderer_->height();
     screenSize_(w, h);
-    if (auto* null = dynamic_cast<NullRenderer*>(renderer_.get())) null->Resize(w, h);
+    if (null) null->Resize(w, h);
   }
+  // A headless renderer that counts nothing needs no draw items, views or 2D passes.
+  drawing_ = !null || null->counting();
   if (window_ && Time::vSyncCount() != appliedVSync_) {
     window_->SetVSync(Time::vSyncCount() > 0);
     appliedVSync_ = Time::vSyncCount();
@@ -192,6 +196,10 @@ void RenderSystem::OnEndOfFrame() {
   UpdateVisibility();
   EnvironmentForFrame();
   renderer_->BeginFrame();
+  if (!drawing_) {
+    renderer_->EndFrame();
+    return;
+  }
   if (!itemsCurrent_) Collect();
   // Cameras by depth; equal depths keep their enabling order.
   cameras_.assign(render_registry::Cameras().begin(), render_registry::Cameras().end());

@@ -83,6 +83,7 @@ class RenderSystem final : public WorldSystem {
   int nextPassId_ = 1;
   std::vector<DrawItem> items_;
   bool itemsCurrent_ = false;  // items_ made by UpdateVisibility and no hook has run since
+  bool drawing_ = true;        // false: a headless renderer counting nothing (no draw items)
   std::vector<class Camera*> cameras_;
   std::vector<Frustum> frusta_;
   struct Notice {

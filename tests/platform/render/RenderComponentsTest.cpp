@@ -279,6 +279,37 @@ TEST_F(RenderComponents, FrameDrawsEveryCameraAndThe2DPasses) {
   EXPECT_EQ(system_->renderer().lastFrameStats().views, 2);
 }
 
+TEST_F(RenderComponents, HeadlessWithoutCountingSendsNoticesAndDrawsNothing) {
+  MakeCamera("Cam", {0, 2, -15});
+  GameObject* cube = MakeCube("Crate", {0, 0, 0});
+  auto* probe = cube->AddComponent<VisibilityProbe>();
+  int passes = 0;
+  system_->AddDrawPass(100, [&](Canvas2D& c) {
+    ++passes;
+    c.DrawRect({0, 0, 10, 10}, Color::White());
+  });
+  auto& null = dynamic_cast<NullRenderer&>(system_->renderer());
+  null.SetCounting(false);
+  Step();
+  EXPECT_EQ(probe->shown, 1) << "visibility notices go out without counting";
+  EXPECT_EQ(passes, 0);
+  EXPECT_EQ(system_->drawItemCount(), 0u);
+  EXPECT_EQ(null.lastFrameStats().views, 0);
+  EXPECT_EQ(null.lastFrameStats().drawCalls, 0);
+  cube->transform().SetPosition({0, 0, -30});  // behind the camera
+  Step();
+  EXPECT_EQ(probe->hidden, 1);
+  cube->transform().SetPosition({0, 0, 0});
+  null.SetCounting(true);
+  Step();
+  EXPECT_EQ(probe->shown, 2);
+  EXPECT_EQ(passes, 1);
+  EXPECT_EQ(system_->drawItemCount(), 1u);
+  EXPECT_EQ(null.lastFrameStats().views, 1);
+  // Shadow map, view, sky and the rect.
+  EXPECT_EQ(null.lastFrameStats().drawCalls, 4);
+}
+
 TEST_F(RenderComponents, LightAndSettingsMakeTheEnvironment) {
   Step();
   EXPECT_EQ(system_->environment().lightDirection, system_->baseEnvironment().lightDirection)
