@@ -104,8 +104,8 @@ bool Backend::Open(const AudioDeviceSettings& settings) {
     return false;
   }
 
-  const ALCchar* spec = alcGetString(device_, ALC_DEVICE_SPECIFIER);
-  deviceName_ = spec ? spec : "";
+  const ALCchar* label = alcGetString(device_, ALC_DEVICE_SPECIFIER);
+  deviceName_ = label ? label : "";
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);
   ApplyListener();
   for (VoiceState* v : voices_) Attach(*v);
