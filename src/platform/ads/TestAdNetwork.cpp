@@ -336,12 +336,15 @@ struct TestAdNetwork::Impl {
 
 namespace {
 
-class TestInterstitial final : public InterstitialAd {
+// One advert of the network, of either format: its state lives in core_, the network does the
+// work. Removing the advert (or the network going first) ends it.
+template <class Format> class TestAd : public Format {
  public:
-  TestInterstitial(std::shared_ptr<TestAdNetwork::Impl> network, std::string_view unitId) : network_(network) {
-    network->Register(core_, AdFormat::Interstitial, unitId);
+  TestAd(const std::shared_ptr<TestAdNetwork::Impl>& network, AdFormat format, std::string_view unitId)
+      : network_(network) {
+    network->Register(core_, format, unitId);
   }
-  ~TestInterstitial() override { Destroy(); }
+  ~TestAd() override { End(); }
   const std::string& unitId() const override { return core_.unitId; }
   AdState state() const override { return core_.state; }
   void Load(const AdRequest&) override {
@@ -351,35 +354,28 @@ class TestInterstitial final : public InterstitialAd {
   void Show() override {
     if (auto n = network_.lock()) n->Show(core_);
   }
-  void Destroy() override {
+  void Destroy() override { End(); }
+
+ protected:
+  void End() {
     if (auto n = network_.lock()) n->Destroy(core_);
     core_.state = AdState::Destroyed;
   }
 
- private:
   std::weak_ptr<TestAdNetwork::Impl> network_;
   AdCore core_;
 };
 
-class TestRewarded final : public RewardedAd {
+using TestInterstitial = TestAd<InterstitialAd>;
+
+class TestRewarded final : public TestAd<RewardedAd> {
  public:
-  TestRewarded(std::shared_ptr<TestAdNetwork::Impl> network, std::string_view unitId) : network_(network) {
-    network->Register(core_, AdFormat::Rewarded, unitId);
+  TestRewarded(const std::shared_ptr<TestAdNetwork::Impl>& network, std::string_view unitId)
+      : TestAd(network, AdFormat::Rewarded, unitId) {
     core_.rewarded = this;
   }
-  ~TestRewarded() override { Destroy(); }
-  const std::string& unitId() const override { return core_.unitId; }
-  AdState state() const override { return core_.state; }
-  void Load(const AdRequest&) override {
-    if (auto n = network_.lock()) n->Load(core_);
-  }
-  bool IsLoaded() const override { return core_.state == AdState::Loaded; }
-  void Show() override {
-    if (auto n = network_.lock()) n->Show(core_);
-  }
   void Destroy() override {
-    if (auto n = network_.lock()) n->Destroy(core_);
-    core_.state = AdState::Destroyed;
+    End();
     core_.handlers.clear();
   }
   int SubscribeRewarded(RewardedHandler handler) override {
@@ -396,10 +392,6 @@ class TestRewarded final : public RewardedAd {
   int rewardedSubscriberCount() const override {
     return int(std::count_if(core_.handlers.begin(), core_.handlers.end(), [](const auto& h) { return h.token != 0; }));
   }
-
- private:
-  std::weak_ptr<TestAdNetwork::Impl> network_;
-  AdCore core_;
 };
 
 }  // namespace
@@ -413,7 +405,7 @@ bool TestAdNetwork::locationConsent() const { return impl_->locationConsent; }
 bool TestAdNetwork::userConsent() const { return impl_->userConsent; }
 
 std::unique_ptr<InterstitialAd> TestAdNetwork::CreateInterstitial(std::string_view unitId) {
-  return std::make_unique<TestInterstitial>(impl_, unitId);
+  return std::make_unique<TestInterstitial>(impl_, AdFormat::Interstitial, unitId);
 }
 std::unique_ptr<RewardedAd> TestAdNetwork::CreateRewarded(std::string_view unitId) {
   return std::make_unique<TestRewarded>(impl_, unitId);
