@@ -64,9 +64,7 @@ TEST_P(BattleHudLayout, NothingOverlapsOnDesktopsAndPhones) {
 TEST_P(BattleHudLayout, ScoreLabelsFitInEveryLanguage) {
   for (const char* language : {"English", "Russian", "German"}) {
     SCOPED_TRACE(language);
-    systemLanguage = language;
-    Stop();
-    for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry);
+    FreshInstall(language);
     Start(GetParam());
     StepSeconds(1);
     for (const ScreenSize s : kScreens) {

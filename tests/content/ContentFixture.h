@@ -5,6 +5,7 @@
 // pointer dispatch.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -99,6 +100,13 @@ class ContentFixture : public ::testing::Test {
     Result<void> loaded = scenes->LoadSceneNow(first);
     ASSERT_TRUE(loaded) << loaded.error();
     Step();
+  }
+  // Ends the run and leaves a machine that never ran the game, its device set to language:
+  // the data folder is emptied (call Start next).
+  void FreshInstall(const std::string& language) {
+    Stop();
+    for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry);
+    systemLanguage = language;
   }
   // Ends the run as the program does: every component hears the quit, the store is closed.
   void Stop() {

@@ -77,9 +77,7 @@ TEST_F(HintScreenContent, FirstStartShowsTheCardUntilItIsDismissedForGood) {
 TEST_F(HintScreenContent, EveryLineIsTranslatedAndFitsInEveryLanguage) {
   for (const char* language : {"English", "Russian", "German"}) {
     SCOPED_TRACE(language);
-    systemLanguage = language;
-    Stop();
-    for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry);
+    FreshInstall(language);
     log::Capture log;
     OpenMenu();
     GameObject* card = world().FindObject(kCard);

@@ -110,9 +110,7 @@ TEST_F(MenuLabels, EveryLabelIsTranslatedOrWrittenByCodeAndEveryKeyIsInEveryLang
 TEST_F(MenuLabels, TheWordsBuiltByCodeReadInTheChosenLanguage) {
   for (const std::string language : {"English", "Russian", "German"}) {
     SCOPED_TRACE(language);
-    Stop();
-    for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry);
-    systemLanguage = language;
+    FreshInstall(language);
     Start();
     ASSERT_NE(Tile(4), nullptr);
     EXPECT_EQ(Tile(1)->t_Day->text(), Tr(language, "daily.day", 1));
@@ -161,9 +159,7 @@ TEST_F(MenuLabels, ThePickerNamesEachLanguageInItsOwnWords) {
   const Case cases[] = {{"English", "English"}, {"Russian", "Русский"}, {"German", "Deutsch"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.language);
-    Stop();
-    for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry);
-    systemLanguage = c.language;
+    FreshInstall(c.language);
     Start();
     Step();
     EXPECT_EQ(Language::GetLanguage(), c.language);

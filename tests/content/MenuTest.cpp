@@ -99,9 +99,7 @@ void ExpectReadable(const GameObject& root, const ScreenSize& s) {
 TEST_F(Menu, EveryScreenIsReadableAtPhoneAndDesktopSizesInEveryLanguage) {
   for (const char* language : {"English", "Russian", "German"}) {
     SCOPED_TRACE(language);
-    systemLanguage = language;
-    Stop();
-    for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry);
+    FreshInstall(language);
     Start();
     StepSeconds(1.5f);
     CloseAdvert();
@@ -307,9 +305,7 @@ bool Overlap(const Rect& a, const Rect& b) {
 TEST_F(Menu, TheStartScreenKeepsClearAtEveryShapeWithTheCardOnTopAndCentred) {
   for (const char* language : {"English", "German"}) {
     SCOPED_TRACE(language);
-    systemLanguage = language;
-    Stop();
-    for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry);
+    FreshInstall(language);
     Start();
     StepSeconds(1.5f);
     CloseAdvert();

@@ -25,9 +25,7 @@ class ResultScreen : public ContentFixture {};
 TEST_F(ResultScreen, ComesUpAfterTheEndAndNamesTheOutcome) {
   for (const Outcome& o : kOutcomes) {
     SCOPED_TRACE(testing::Message() << o.language << ", side " << o.losingSide << " loses");
-    systemLanguage = o.language;
-    Stop();
-    for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry);
+    FreshInstall(o.language);
     Start("Battle_Plains");
     StepSeconds(1);
     Score_Manager_CS* score = Score_Manager_CS::instance.get();

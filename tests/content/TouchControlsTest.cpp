@@ -153,9 +153,7 @@ TEST_F(TouchControls, ButtonsAreOnScreenApartAndThumbSizedOnPhonesAndDesktops) {
 TEST_F(TouchControls, LabelsFitTheirButtonsInEveryLanguage) {
   for (const char* language : {"English", "Russian", "German"}) {
     SCOPED_TRACE(language);
-    systemLanguage = language;
-    Stop();
-    for (const auto& entry : std::filesystem::directory_iterator(data.path())) std::filesystem::remove_all(entry);
+    FreshInstall(language);
     Start("Bonus_Range");
     Tap("Button_Pause");
     for (const ScreenSize s : {ScreenSize{1280, 720}, ScreenSize{800, 600}}) {
