@@ -103,10 +103,7 @@ TEST_F(Menu, EveryScreenIsReadableAtPhoneAndDesktopSizesInEveryLanguage) {
     Start();
     StepSeconds(1.5f);
     CloseAdvert();
-    // The options window (the battle flow's template) is checked in English only: its labels do
-    // not fit their boxes in Russian and German yet.
-    std::vector<const char*> windows = {"", "Button_Daily"};
-    if (std::string(language) == "English") windows.push_back("Button_Options");
+    const std::vector<const char*> windows = {"", "Button_Daily", "Button_Options"};
     for (const char* opener : windows) {
       SCOPED_TRACE(*opener ? opener : "main screen");
       CloseCalendar();
