@@ -162,9 +162,10 @@ TEST(Missions, BothMissionsOpenWithTheirLineUpAndRequiredCount) {
 
 // The town's raiders skirt the streets and drive into the player's base: each one that gets there
 // costs the player's side two losses without being destroyed. The difficulty manager has cut the
-// hostile tanks' durability to three quarters of 300.
+// hostile tanks' durability to three quarters of 300. The first raiders may be shot on the way, so
+// the battle runs long enough for a second pair.
 TEST(BattleTown, RaidersReachingTheBaseCostTwoLossesAndHostileTanksAreWeakened) {
-  const Trace t = Play("Battle_Town", 60);
+  const Trace t = Play("Battle_Town", 100);
   ASSERT_EQ(t.exitCode, 0) << t.output;
   EXPECT_GE(t.Count("message", "text", std::string("Lost 2 pts")), 1);
   int penalties = 0;

@@ -329,6 +329,7 @@ void PhysicsWorld::Impl::ShiftPrincipal(BodyRec& b, const btTransform& shift) {
   for (int i = 0; i < compound.getNumChildShapes(); ++i)
     compound.updateChildTransform(i, inv * compound.getChildTransform(i), false);
   compound.recalculateLocalAabb();
+  FitShape(b);
   const btTransform com = b.rb->getWorldTransform() * shift;
   b.rb->setWorldTransform(com);
   b.rb->setInterpolationWorldTransform(b.rb->getInterpolationWorldTransform() * shift);
@@ -349,6 +350,39 @@ void PhysicsWorld::Impl::ShiftPrincipal(BodyRec& b, const btTransform& shift) {
   UpdateAabb(b.rb.get());
 }
 
+namespace {
+bool IsIdentity(const btTransform& t) {
+  constexpr btScalar eps = 1e-6f;
+  const btMatrix3x3& m = t.getBasis();
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (std::abs(m[r][c] - (r == c ? 1 : 0)) > eps) return false;
+  return t.getOrigin().length2() <= eps * eps;
+}
+}  // namespace
+
+// Bullet collides a compound of one child through a compound algorithm and a cache of child pairs
+// on every pair it is in; the shape itself on the body costs none of that.
+void PhysicsWorld::Impl::FitShape(BodyRec& b) {
+  btCompoundShape& compound = *b.compound;
+  btCollisionShape* shape = &compound;
+  if (compound.getNumChildShapes() == 1 && IsIdentity(compound.getChildTransform(0))) shape = compound.getChildShape(0);
+  if (b.rb->getCollisionShape() == shape) return;
+  b.rb->setCollisionShape(shape);
+  if (btBroadphaseProxy* proxy = b.rb->getBroadphaseHandle())
+    broadphase->getOverlappingPairCache()->cleanProxyFromPairs(proxy, dispatcher.get());
+  UpdateAabb(b.rb.get());
+}
+
+void PhysicsWorld::Impl::CentreOnOnlyChild(BodyRec& b) {
+  if (b.type == BodyType::Dynamic) return;
+  const btCompoundShape& compound = *b.compound;
+  const btTransform target = compound.getNumChildShapes() == 1
+                                 ? colliders[static_cast<size_t>(compound.getChildShape(0)->getUserIndex() - 1)].nodeLocal
+                                 : btTransform::getIdentity();
+  ShiftPrincipal(b, b.principalInv * target);
+}
+
 void PhysicsWorld::Impl::UpdateMass(BodyRec& b) {
   if (!b.massDirty) return;
   b.massDirty = false;
@@ -358,7 +392,13 @@ void PhysicsWorld::Impl::UpdateMass(BodyRec& b) {
   btTransform shift = b.principalInv;  // no colliders: the centre of mass is the node
   btVector3 inertia(1, 1, 1);
   inertia *= 0.1f * b.mass;  // a solid ball of 1 m diameter
-  if (n > 0) {
+  if (n == 1) {
+    // One shape: its own frame is principal (primitive shapes' inertia is diagonal there).
+    shift = compound.getChildTransform(0);
+    compound.getChildShape(0)->calculateLocalInertia(b.mass, inertia);
+    const float floor = 1e-6f * b.mass;
+    inertia.setValue(std::max(inertia.x(), floor), std::max(inertia.y(), floor), std::max(inertia.z(), floor));
+  } else if (n > 0) {
     massScratch.resize(static_cast<size_t>(n));
     float total = 0;
     for (int i = 0; i < n; ++i) {
@@ -436,7 +476,7 @@ void PhysicsWorld::Impl::ApplyType(BodyRec& b, BodyType type) {
     b.massDirty = true;
     UpdateMass(b);
   } else {
-    ShiftPrincipal(b, b.principalInv);
+    CentreOnOnlyChild(b);
     rb.setMassProps(0, btVector3(0, 0, 0));
     rb.updateInertiaTensor();
     rb.setCollisionFlags(flags | (type == BodyType::Static ? btCollisionObject::CF_STATIC_OBJECT
@@ -489,6 +529,8 @@ void PhysicsWorld::Impl::DestroyColliderSlot(uint32_t slot) {
   } else {
     b.compound->removeChildShape(c.built.shape.get());
     if (c.built.concave) b.hasConcave = false;
+    FitShape(b);
+    CentreOnOnlyChild(b);
     b.massDirty = b.type == BodyType::Dynamic;
     // The pairs' child algorithms know the old children: drop them now.
     broadphase->getOverlappingPairCache()->cleanProxyFromPairs(b.rb->getBroadphaseHandle(), dispatcher.get());
@@ -1223,6 +1265,8 @@ ColliderId PhysicsWorld::CreateCollider(BodyId bodyId, const ColliderSettings& s
   } else {
     b->compound->addChildShape(b->principalInv * c.nodeLocal, shape);
     if (c.built.concave) b->hasConcave = true;
+    w.FitShape(*b);
+    w.CentreOnOnlyChild(*b);
     b->massDirty = b->type == BodyType::Dynamic;
     w.broadphase->getOverlappingPairCache()->cleanProxyFromPairs(b->rb->getBroadphaseHandle(), w.dispatcher.get());
     w.UpdateAabb(b->rb.get());
@@ -1292,6 +1336,8 @@ void PhysicsWorld::SetLocalPose(ColliderId id, const Vector3& localPosition, con
     compound.updateChildTransform(i, b.principalInv * c->nodeLocal, true);
     break;
   }
+  w.FitShape(b);
+  w.CentreOnOnlyChild(b);
   w.UpdateAabb(b.rb.get());
   w.Wake(b);
 }

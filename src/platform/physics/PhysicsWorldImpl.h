@@ -168,6 +168,11 @@ struct PhysicsWorld::Impl {
   void ApplyGravityFlag(BodyRec& b);
   void UpdateMass(BodyRec& b);
   void ShiftPrincipal(BodyRec& b, const btTransform& shift);
+  // A static or kinematic body of one solid collider takes that collider's frame as its own.
+  void CentreOnOnlyChild(BodyRec& b);
+  // Gives the body its only collider's shape itself where that shape sits at the body's frame,
+  // else the compound; pairs made for the other shape are dropped.
+  void FitShape(BodyRec& b);
   void RefreshLayers(BodyRec& b);
   void MarkProxyDirty(BodyRec& b);
   void FlushChanges();

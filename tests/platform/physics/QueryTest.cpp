@@ -79,17 +79,34 @@ TEST(Query, RaysNameTheChildColliderOfACompound) {
   EXPECT_EQ(all[0].collider, cBody);
 }
 
-TEST(Query, MovedChildColliderIsFoundWhereItWent) {
+// A body of one collider collides through that shape itself, a body of several through a compound:
+// as colliders come, move and go and the body changes type, each is found where it is and the
+// node stays put.
+TEST(Query, CollidersAreFoundWhereTheyAreAsTheyComeMoveAndGo) {
   PhysicsWorld w;
   const BodyId hull = w.CreateBody(At(BodyType::Kinematic, Vector3(0.0f)));
   const ColliderId turret = w.CreateCollider(hull, Box(Vector3(0.5f), 0, Vector3(2, 0, 0)));
-  RayHit hit;
-  ASSERT_TRUE(w.Raycast(Vector3(2, 10, 0), Vector3(0, -1, 0), 20, kAllLayers, hit));
+  auto struckAt = [&](float x) {
+    RayHit hit;
+    return w.Raycast(Vector3(x, 10, 0), Vector3(0, -1, 0), 20, kAllLayers, hit) ? hit.collider : ColliderId{};
+  };
+  EXPECT_EQ(struckAt(2), turret);
   w.SetLocalPose(turret, Vector3(-2, 0, 0), kIdentity);
-  EXPECT_FALSE(w.Raycast(Vector3(2, 10, 0), Vector3(0, -1, 0), 20, kAllLayers, hit));
-  ASSERT_TRUE(w.Raycast(Vector3(-2, 10, 0), Vector3(0, -1, 0), 20, kAllLayers, hit));
-  EXPECT_EQ(hit.collider, turret);
+  EXPECT_EQ(struckAt(2), ColliderId{});
+  EXPECT_EQ(struckAt(-2), turret);
   EXPECT_EQ(w.localPosition(turret), Vector3(-2, 0, 0));
+  const ColliderId gun = w.CreateCollider(hull, Box(Vector3(0.5f), 0, Vector3(5, 0, 0)));
+  EXPECT_EQ(struckAt(5), gun);
+  EXPECT_EQ(struckAt(-2), turret);
+  w.DestroyCollider(turret);
+  EXPECT_EQ(struckAt(-2), ColliderId{});
+  EXPECT_EQ(struckAt(5), gun);
+  for (BodyType type : {BodyType::Dynamic, BodyType::Static, BodyType::Kinematic}) {
+    w.SetType(hull, type);
+    EXPECT_EQ(struckAt(5), gun) << int(type);
+    EXPECT_EQ(struckAt(0), ColliderId{}) << int(type);
+    EXPECT_NEAR(glm::length(w.position(hull)), 0, 1e-5f) << int(type);
+  }
 }
 
 TEST(Query, TriggersAreNeverHit) {
