@@ -200,6 +200,9 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& s) : settings(s) {
   }
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+  fieldUnderSphere.m_swapped = true;
+  dispatcher->registerCollisionCreateFunc(SPHERE_SHAPE_PROXYTYPE, TERRAIN_SHAPE_PROXYTYPE, &sphereOnField);
+  dispatcher->registerCollisionCreateFunc(TERRAIN_SHAPE_PROXYTYPE, SPHERE_SHAPE_PROXYTYPE, &fieldUnderSphere);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<SteppedWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get(), this);

@@ -9,6 +9,7 @@
 #include "platform/physics/PhysicsTypes.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/ShapeFactory.h"
+#include "platform/physics/SphereHeightFieldAlgorithm.h"
 
 namespace tb {
 namespace physics_detail {
@@ -201,6 +202,8 @@ struct PhysicsWorld::Impl {
   PhysicsSettings settings;
   LayerMatrix matrix;
   std::unique_ptr<btDefaultCollisionConfiguration> config;
+  // Spheres against height fields, both orders; they outlive the dispatcher that uses them.
+  physics_detail::SphereHeightFieldAlgorithm::CreateFunc sphereOnField, fieldUnderSphere;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;

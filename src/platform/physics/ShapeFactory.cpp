@@ -1,11 +1,12 @@
 #include "platform/physics/ShapeFactory.h"
 
 #include <btBulletCollisionCommon.h>
-#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
+
+#include "platform/physics/TerrainShape.h"
 
 namespace tb::physics_detail {
 namespace {
@@ -174,7 +175,7 @@ BuiltShape Field(const HeightFieldShape& s, const Vector3& scale, std::string& e
     lo = std::min(lo, f.heights[i]);
     hi = std::max(hi, f.heights[i]);
   }
-  auto shape = std::make_unique<btHeightfieldTerrainShape>(f.columns, f.rows, f.heights.data(), lo, hi, 1, false);
+  auto shape = std::make_unique<TerrainShape>(f.columns, f.rows, f.heights.data(), lo, hi);
   shape->setLocalScaling(btVector3(f.cellSize.x * scale.x, scale.y, f.cellSize.y * scale.z));
   shape->buildAccelerator();
   // Bullet centres the grid on its local origin; ours sits at sample (0, 0), height 0.
