@@ -1,5 +1,6 @@
 #include "battle/Audio_Manager_CS.h"
 
+#include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/log/Log.h"
 
@@ -20,6 +21,7 @@ void Audio_Manager_CS::Awake() {
   instance = this;
   if (!thisAudioSource) thisAudioSource = GetComponent<AudioSource>();
   if (!thisAudioSource) log::Warning("{}: Audio_Manager_CS has no AudioSource; the scene stays silent", gameObject().path());
+  for (const std::string* clip : {&mainBGMAudioClip, &victoryAudioClip, &defeatAudioClip}) AudioClips::Prepare(*clip);
 }
 
 Routine Audio_Manager_CS::Start_Music(float startingLag) {

@@ -1,6 +1,8 @@
 #include "platform/audio/AudioClips.h"
 
+#include <algorithm>
 #include <functional>
+#include <future>
 #include <map>
 #include <string>
 
@@ -27,6 +29,7 @@ AudioClipPtr MakeBuiltin(std::string_view name) {
 struct Registry {
   std::map<std::string, AudioClipPtr, std::less<>> registered;
   std::map<std::string, AudioClipPtr, std::less<>> builtins;
+  std::map<std::string, std::future<AudioClipPtr>, std::less<>> making;  // Prepare's workers
 };
 Registry& R() {
   static Registry* registry = new Registry();  // never destroyed: clips must outlive voices in statics
@@ -40,9 +43,22 @@ AudioClipPtr AudioClips::Find(std::string_view name) {
   Registry& r = R();
   if (auto it = r.registered.find(name); it != r.registered.end()) return it->second;
   if (auto it = r.builtins.find(name); it != r.builtins.end()) return it->second;
-  AudioClipPtr clip = MakeBuiltin(name);
+  AudioClipPtr clip;
+  if (auto it = r.making.find(name); it != r.making.end()) {
+    clip = it->second.get();
+    r.making.erase(it);
+  } else {
+    clip = MakeBuiltin(name);
+  }
   if (clip) r.builtins.emplace(std::string(name), clip);
   return clip;
+}
+
+void AudioClips::Prepare(std::string_view name) {
+  Registry& r = R();
+  if (r.registered.contains(name) || r.builtins.contains(name) || r.making.contains(name)) return;
+  if (std::find(std::begin(kBuiltin), std::end(kBuiltin), name) == std::end(kBuiltin)) return;
+  r.making.emplace(std::string(name), std::async(std::launch::async, [n = std::string(name)] { return MakeBuiltin(n); }));
 }
 
 void AudioClips::Register(AudioClipPtr clip) {
@@ -51,6 +67,7 @@ void AudioClips::Register(AudioClipPtr clip) {
 }
 
 void AudioClips::Clear() {
+  R().making.clear();  // waits for the workers
   R().registered.clear();
   R().builtins.clear();
 }

@@ -94,6 +94,25 @@ TEST(AudioClips, RegisteredClipsHideBuiltinsUntilCleared) {
   EXPECT_NE(AudioClips::Find("gun_shot"), mine);
 }
 
+TEST(AudioClips, PreparedBuiltinsAreTheSameClipsMadeAhead) {
+  AudioClips::Clear();
+  const AudioClipPtr direct = AudioClips::Find("bgm_defeat");
+  AudioClips::Clear();
+  AudioClips::Prepare("bgm_defeat");
+  AudioClips::Prepare("bgm_defeat");    // already in the making
+  AudioClips::Prepare("no_such_clip");  // nothing to make
+  AudioClips::Prepare("bgm_victory");
+  const AudioClipPtr prepared = AudioClips::Find("bgm_defeat");
+  ASSERT_NE(prepared, nullptr);
+  EXPECT_NE(prepared, direct);
+  ASSERT_EQ(prepared->sampleCount(), direct->sampleCount());
+  EXPECT_TRUE(std::equal(direct->samples().begin(), direct->samples().end(), prepared->samples().begin()));
+  EXPECT_EQ(AudioClips::Find("bgm_defeat"), prepared) << "kept like any other";
+  EXPECT_EQ(AudioClips::Find("no_such_clip"), nullptr);
+  AudioClips::Clear();  // with bgm_victory perhaps still in the making
+  EXPECT_NE(AudioClips::Find("bgm_victory"), nullptr);
+}
+
 TEST(AudioSynth, OneShotsStartAtOnceAndEndInSilence) {
   struct Case { AudioClipPtr clip; float peakWithin; };
   const Case cases[] = {{AudioSynth::GunShot(), 0.05f},
