@@ -16,6 +16,11 @@ void Transform::MarkDirty() {
   for (Transform* c : children_) c->MarkDirty();
 }
 
+void Transform::LocalChanged() {
+  ++localStamp_;
+  MarkDirty();
+}
+
 void Transform::Refresh() const {
   if (!dirty_) return;
   Matrix4 local = glm::translate(Matrix4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
@@ -38,7 +43,7 @@ Vector3 Transform::position() const {
 
 void Transform::SetPosition(const Vector3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
-  MarkDirty();
+  LocalChanged();
 }
 
 Quaternion Transform::rotation() const {
@@ -48,7 +53,7 @@ Quaternion Transform::rotation() const {
 
 void Transform::SetRotation(const Quaternion& q) {
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : glm::normalize(q);
-  MarkDirty();
+  LocalChanged();
 }
 
 Vector3 Transform::eulerAngles() const { return EulerFromQuat(rotation()); }
@@ -62,7 +67,7 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     localPosition_ = p;
     localRotation_ = glm::normalize(q);
   }
-  MarkDirty();
+  LocalChanged();
 }
 
 Vector3 Transform::lossyScale() const {
@@ -73,17 +78,18 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::SetLocalPosition(const Vector3& p) {
   localPosition_ = p;
-  MarkDirty();
+  LocalChanged();
 }
 void Transform::SetLocalRotation(const Quaternion& q) {
   localRotation_ = glm::normalize(q);
-  MarkDirty();
+  LocalChanged();
 }
 Vector3 Transform::localEulerAngles() const { return EulerFromQuat(localRotation_); }
 void Transform::SetLocalEulerAngles(const Vector3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
 void Transform::SetLocalScale(const Vector3& s) {
   localScale_ = s;
-  MarkDirty();
+  ++scaleStamp_;
+  LocalChanged();
 }
 
 Vector3 Transform::forward() const { return rotation() * Vector3(0, 0, 1); }
@@ -192,7 +198,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
       localScale_ = worldScale;
     }
   }
-  MarkDirty();
+  ++scaleStamp_;
+  LocalChanged();
   World::Current().OnActiveChanged(gameObject());
   OnParentChanged();
 }

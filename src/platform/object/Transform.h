@@ -74,6 +74,11 @@ class Transform : public Component {
   // Bumped whenever this node's world placement changes (its own or an ancestor's), so
   // systems that mirror nodes (physics bodies) can tell a move by code from their own writes.
   unsigned changeStamp() const { return changeStamp_; }
+  // Bumped when this node's own local pose, scale or parent changes (not an ancestor's); with
+  // scaleStamp (its own local scale or parent) a system can tell whether a node's pose relative
+  // to an ancestor, or an ancestor's scale, changed.
+  unsigned localStamp() const { return localStamp_; }
+  unsigned scaleStamp() const { return scaleStamp_; }
 
  protected:
   // Called after the parent changed (RectTransform keeps its screen place).
@@ -81,6 +86,7 @@ class Transform : public Component {
   void MarkDirty();
 
  private:
+  void LocalChanged();
   friend class GameObject;
   friend class World;
   void Refresh() const;
@@ -92,6 +98,8 @@ class Transform : public Component {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   unsigned changeStamp_ = 1;
+  unsigned localStamp_ = 1;
+  unsigned scaleStamp_ = 1;
   mutable bool dirty_ = true;
   mutable Matrix4 world_{1.0f};
   mutable Quaternion worldRotation_{1, 0, 0, 0};

@@ -66,7 +66,9 @@ class Collider : public Component {
   Vector3 appliedPosition_{0.0f};
   Quaternion appliedRotation_ = kIdentity;
   Vector3 appliedScale_{1.0f};
-  unsigned nodeStamp_ = 0;  // static colliders: the node's stamp when placed
+  // Static colliders: the node's stamp when placed; body colliders: the stamps of the nodes up
+  // to the body's and of the scales above it when the pose was last taken.
+  unsigned nodeStamp_ = 0;
   bool failed_ = false;     // its fields make no shape (reported once)
 };
 

@@ -286,6 +286,19 @@ void PhysicsSystem::Follow(Collider& c) {
   }
   if (c.ownerBody_) {
     Rigidbody* owner = c.owner_.get();
+    // The pose relative to the body changes only with a local change between the collider's node
+    // and the body's, or a scale change above: stamps that only grow, so their sum tells.
+    if (owner && owner->id_ == c.ownerBody_) {
+      unsigned stamps = 0;
+      const Transform* t = &c.transform();
+      for (; t && t != &owner->transform(); t = t->parent()) stamps += t->localStamp();
+      for (const Transform* up = &owner->transform(); t && up; up = up->parent()) stamps += up->scaleStamp();
+      if (t && stamps == c.nodeStamp_) {
+        FollowLayer(c);
+        return;
+      }
+      c.nodeStamp_ = stamps;
+    }
     Vector3 position, scale;
     Quaternion rotation;
     if (!owner || owner->id_ != c.ownerBody_ ||
@@ -311,6 +324,10 @@ void PhysicsSystem::Follow(Collider& c) {
       world_.SetPose(c.staticBody_, c.transform().position(), c.transform().rotation());
     }
   }
+  FollowLayer(c);
+}
+
+void PhysicsSystem::FollowLayer(Collider& c) {
   const int layer = c.gameObject().layer();
   if (layer != c.appliedLayer_) {
     world_.SetLayer(c.id_, layer);

@@ -77,6 +77,7 @@ class PhysicsSystem : public WorldSystem {
   void Attach(Collider& collider);
   void Detach(Collider& collider);
   void Follow(Collider& collider);
+  void FollowLayer(Collider& collider);
   void MakeJoint(HingeJoint& joint);
   void WriteBack();
   void DeliverContacts();

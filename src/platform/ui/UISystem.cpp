@@ -395,7 +395,14 @@ void UISystem::Release(PointerState& s, GameObject* current) {
 
 void UISystem::OnInput() {
   Layout();
-  BuildList();
+  // The raycast list is gathered only in a frame with a pointer to test: most frames of a
+  // battle have none.
+  bool listed = false;
+  auto hitAt = [&](const Vector2& screen) {
+    if (!listed) BuildList();
+    listed = true;
+    return RaycastList(screen);
+  };
 
   for (PointerState& s : pointers_)
     if (!s.binding) s.seen = false;
@@ -405,7 +412,7 @@ void UISystem::OnInput() {
     s.data.pointerId = t.fingerId;
     s.data.position = t.position;
     s.data.delta = t.deltaPosition;
-    GameObject* hit = RaycastList(t.position);
+    GameObject* hit = hitAt(t.position);
     s.data.pointerCurrentRaycast = hit;
     // A finger already down when this system came (or came back) counts as pressed now.
     if (t.phase == TouchPhase::Began || !s.active) {
@@ -433,7 +440,7 @@ void UISystem::OnInput() {
     h.data.pointerId = kHoverPointer;
     h.data.delta = Input::mousePosition() - h.data.position;
     h.data.position = Input::mousePosition();
-    EnterExit(h, RaycastList(h.data.position));
+    EnterExit(h, hitAt(h.data.position));
   } else {
     for (PointerState& s : pointers_)
       if (s.id == kHoverPointer && s.active) {
