@@ -202,6 +202,9 @@ void RunningGearBuilder::BuildRoadWheels(Create_RoadWheels_CS& g) {
       // The arm: pivot on the hull, hinge angle growing as the wheel rises.
       armBody = arm.AddComponent<Rigidbody>();
       armBody->SetMass(g.susMass);
+      // Arm and wheel hang in a chain off a hull twenty times their mass, which the solver holds
+      // together only with about six iterations an internal step.
+      armBody->SetSolverIterations(24);
       arm.AddComponent<SphereCollider>()->SetRadius(g.reinforceRadius);
       HingeJoint* spring = arm.AddComponent<HingeJoint>();
       spring->SetConnectedBody(hull);

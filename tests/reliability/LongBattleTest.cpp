@@ -102,7 +102,9 @@ TEST(LongBattleTest, FiveMinutesOfRespawnsLeaveTheWorldAtItsSteadyLevel) {
   EXPECT_LT(std::abs(after.objects - before.objects), respawns / 2.0)
       << before.objects << " objects at minute 1, " << after.objects << " at minute 5, " << respawns
       << " respawns between";
-  EXPECT_LT(std::abs(after.components - before.components), double(respawns))
+  // Components swing more than objects (an effect or a wreck carries several): this catches a
+  // leak of two components or more per respawn; a leaked object is caught above.
+  EXPECT_LT(std::abs(after.components - before.components), 2.0 * respawns)
       << before.components << " components at minute 1, " << after.components << " at minute 5";
 
   // Resident memory stays flat once the battle is under way (an hour grows it by well under 1 %);

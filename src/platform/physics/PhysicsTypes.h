@@ -78,7 +78,8 @@ struct BodySettings {
   bool useGravity = true;
   uint32_t constraints = kConstraintsNone;  // BodyConstraints bits
   float maxAngularVelocity = 7;  // rad/s, enforced on every internal sub-step; >= 0
-  int solverIterations = 6;      // the world solves with the largest value of any body
+  // Per Step, spread over its internal steps; the world solves with the largest value of any body.
+  int solverIterations = 6;
   bool canSleep = true;
   void* userData = nullptr;
   std::string_view name;  // named in error messages (an object path); read only during the call
@@ -212,7 +213,9 @@ struct PhysicsSettings {
   Vector3 gravity{0, -9.81f, 0};
   float fixedStep = 0.025f;  // seconds per Step
   int subSteps = 4;          // internal steps per Step
-  int minSolverIterations = 6;
+  // Solver iterations of every internal step: the bodies' per-Step iterations divided among the
+  // internal steps, and never fewer than this.
+  int minSolverIterations = 4;
 };
 
 }  // namespace tb

@@ -461,10 +461,12 @@ void PhysicsWorld::Impl::FlushChanges() {
   }
 }
 
+// A body's iterations are per Step, as a fixed-step engine without internal steps counts them;
+// the internal steps share them out, each also correcting what the last one left.
 int PhysicsWorld::Impl::SolverIterations() const {
   int n = settings.minSolverIterations;
   for (const BodyRec& b : bodies)
-    if (b.alive && b.type == BodyType::Dynamic) n = std::max(n, b.solverIterations);
+    if (b.alive && b.type == BodyType::Dynamic) n = std::max(n, (b.solverIterations + settings.subSteps - 1) / settings.subSteps);
   return std::max(1, n);
 }
 
@@ -792,6 +794,7 @@ void PhysicsWorld::SetSubSteps(int count) {
     return;
   }
   impl_->settings.subSteps = count;
+  impl_->solverDirty = true;
 }
 Vector3 PhysicsWorld::gravity() const { return FromBt(impl_->world->getGravity()); }
 void PhysicsWorld::SetGravity(const Vector3& acceleration) {

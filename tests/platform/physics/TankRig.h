@@ -49,6 +49,7 @@ inline TankRig BuildTankRig(PhysicsWorld& w, const TankRigSettings& s = {}) {
       BodySettings arm;
       arm.position = pivot + Vector3(0, 0, -0.5f * s.armLength);
       arm.mass = s.armMass;
+      arm.solverIterations = 24;  // as the game's arm build asks: six an internal step
       const BodyId armId = w.CreateBody(arm);
       ColliderSettings armBox;
       armBox.shape = BoxShape{Vector3(0.05f, 0.05f, 0.5f * s.armLength)};

@@ -229,3 +229,73 @@ TEST_F(WheelJointComponent, RoadWheelHangsFromItsHullOnOneJoint) {
 
 }  // namespace
 }  // namespace tb
+
+namespace tb {
+namespace {
+
+// The game's running gear driven hard over bumps and turned on the spot: each road wheel stays on
+// its joint's travel line (hull frame) and the hull upright, with the world's own solver settings.
+TEST(WheelJoint, TankDrivenOverBumpsKeepsEveryWheelOnItsTravelLine) {
+  PhysicsWorld w;
+  test::ApplyGameLayerMatrix(w);
+  auto field = std::make_shared<HeightFieldData>();
+  field->columns = field->rows = 101;
+  field->cellSize = Vector2(1.0f);
+  for (int z = 0; z < 101; ++z)
+    for (int x = 0; x < 101; ++x)
+      field->heights.push_back(0.25f * std::sin(float(x) * 1.3f) * std::cos(float(z) * 0.9f) + 0.15f * std::sin(float(z) * 2.1f));
+  ColliderSettings hf;
+  hf.shape = HeightFieldShape{field};
+  hf.friction = 1;
+  w.CreateCollider(w.CreateBody(At(BodyType::Static, Vector3(-50, 0, -50))), hf);
+  BodySettings h = At(BodyType::Dynamic, Vector3(0, 1.4f, 0), 2000);
+  h.solverIterations = 7;  // what the game's hull asks
+  const BodyId hull = w.CreateBody(h);
+  w.CreateCollider(hull, test::Box(Vector3(1.0f, 0.4f, 2.5f), 11));
+  struct Wheel {
+    BodyId body;
+    Vector3 anchor;  // hull frame
+    bool left;
+  };
+  const Vector3 travel = glm::normalize(Vector3(0, 1, 1));
+  std::vector<Wheel> wheels;
+  for (int side = 0; side < 2; ++side)
+    for (int i = 0; i < 5; ++i) {
+      const Vector3 local(side ? 1.25f : -1.25f, -0.48f, 2.0f - float(i));
+      BodySettings s = At(BodyType::Dynamic, h.position + local, 100);
+      s.maxAngularVelocity = 25;
+      const BodyId wheel = w.CreateBody(s);
+      w.CreateCollider(wheel, test::Sphere(0.46f, 9));
+      HingeSettings j;
+      j.a = hull;
+      j.b = wheel;
+      j.anchor = s.position;
+      j.axis = Vector3(1, 0, 0);
+      j.suspension = true;
+      j.travelAxis = travel;
+      j.travelSpring = 61000;
+      j.travelDamper = 2450;
+      j.targetTravel = -0.05f;
+      j.minTravel = -0.17f;
+      j.maxTravel = 0.12f;
+      ASSERT_TRUE(w.CreateHinge(j));
+      wheels.push_back({wheel, local, side == 0});
+    }
+  float worst = 0;
+  for (int step = 0; step < 400; ++step) {
+    const bool turning = step > 200 && step < 280;
+    for (const Wheel& wh : wheels) w.AddRelativeTorque(wh.body, Vector3(turning && wh.left ? -3000.0f : 3000.0f, 0, 0));
+    w.Step();
+    const Quaternion inverse = glm::inverse(w.rotation(hull));
+    for (const Wheel& wh : wheels) {
+      const Vector3 off = inverse * (w.position(wh.body) - w.position(hull)) - wh.anchor;
+      worst = std::max(worst, glm::length(off - travel * glm::dot(off, travel)));
+    }
+  }
+  EXPECT_GT((w.rotation(hull) * Vector3(0, 1, 0)).y, 0.9f) << "upright";
+  EXPECT_GT(glm::length(w.position(hull) - h.position), 5.0f) << "it went somewhere";
+  EXPECT_LT(worst, 0.02f) << "a wheel of radius 0.46 m stays on its travel line";
+}
+
+}  // namespace
+}  // namespace tb
