@@ -7,6 +7,7 @@
 #include "core/Layer_Settings_CS.h"
 #include "mobility/Wheel_Control_CS.h"
 #include "platform/log/Log.h"
+#include "platform/math/Euler.h"
 #include "platform/math/MathUtil.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
@@ -24,6 +25,7 @@ void Wheel_Rotate_CS::Initialize() {
   thisTransform = &transform();
   isLeft = transform().localPosition().y > 0;
   initialAngles = transform().localEulerAngles();
+  axleInverse = glm::inverse(QuatFromEuler(Vector3(initialAngles.x, 0, initialAngles.z)));
   thisRigidbody = GetComponent<Rigidbody>();
   const SphereCollider* sphere = GetComponent<SphereCollider>();
   const char* missing = !thisRigidbody ? "a Rigidbody" : !sphere ? "a SphereCollider" : !controlScript ? "a linked Wheel_Control_CS" : nullptr;
@@ -41,10 +43,15 @@ void Wheel_Rotate_CS::Initialize() {
 void Wheel_Rotate_CS::Update() { Stabilize_Wheel(); }
 
 void Wheel_Rotate_CS::Stabilize_Wheel() {
-  const Vector3 angles = transform().localEulerAngles();
   // Writing the node moves the wheel's body to it (and wakes it): only when the wheel has
   // really tilted off its axle.
   constexpr float kTolerance = 0.01f;  // degrees
+  // On its axle the wheel's rotation is a turn about y after its x and z angles; the x and z
+  // parts of what is left are the sine of half the tilt.
+  const Quaternion spin = transform().localRotation() * axleInverse;
+  const float halfTilt = std::sin(0.5f * kTolerance * kDegToRad);
+  if (spin.x * spin.x + spin.z * spin.z <= halfTilt * halfTilt) return;
+  const Vector3 angles = transform().localEulerAngles();
   if (std::fabs(Fold(angles.x - initialAngles.x)) > kTolerance || std::fabs(Fold(angles.z - initialAngles.z)) > kTolerance)
     transform().SetLocalEulerAngles(Vector3(initialAngles.x, angles.y, initialAngles.z));
   initialAngles.y = angles.y;

@@ -42,6 +42,7 @@ class Wheel_Rotate_CS : public Component {
   Ref<Wheel_Control_CS> controlScript;
   Ref<Transform> thisTransform;
   Vector3 initialAngles{0, 0, 0};  // degrees, the wheel's local angles
+  Quaternion axleInverse{1, 0, 0, 0};  // undoes the wheel's local x and z angles
 };
 
 }  // namespace tb
