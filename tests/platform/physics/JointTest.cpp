@@ -195,18 +195,7 @@ namespace {
 TEST(Joint, TankDrivenOverBumpsKeepsItsRunningGearTogether) {
   PhysicsWorld w;
   test::ApplyGameLayerMatrix(w);
-  auto field = std::make_shared<HeightFieldData>();
-  field->columns = field->rows = 101;
-  field->cellSize = Vector2(1.0f);
-  for (int z = 0; z < 101; ++z)
-    for (int x = 0; x < 101; ++x)
-      field->heights.push_back(0.25f * std::sin(static_cast<float>(x) * 1.3f) * std::cos(static_cast<float>(z) * 0.9f) +
-                               0.15f * std::sin(static_cast<float>(z) * 2.1f));
-  const BodyId ground = w.CreateBody(At(BodyType::Static, Vector3(-50, 0, -50)));
-  ColliderSettings hf;
-  hf.shape = HeightFieldShape{field};
-  hf.friction = 1;
-  w.CreateCollider(ground, hf);
+  test::MakeBumpyGround(w);
   test::TankRigSettings rs;
   rs.wheelsPerSide = 8;
   rs.position = Vector3(0, 1.3f, 0);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -20,6 +21,24 @@ inline void ApplyGameLayerMatrix(PhysicsWorld& w) {
   w.IgnoreLayerCollision(13, 12, false);
   for (int i = 0; i <= 14; ++i) w.IgnoreLayerCollision(14, i, true);
   w.IgnoreLayerCollision(14, 14, false);
+}
+
+// A 100 m × 100 m height field of bumps up to 0.4 m on a 1 m grid, centred on the origin, with
+// friction 1: ground to drive running gear hard over.
+inline void MakeBumpyGround(PhysicsWorld& w) {
+  auto field = std::make_shared<HeightFieldData>();
+  field->columns = field->rows = 101;
+  field->cellSize = Vector2(1.0f);
+  for (int z = 0; z < 101; ++z)
+    for (int x = 0; x < 101; ++x)
+      field->heights.push_back(0.25f * std::sin(float(x) * 1.3f) * std::cos(float(z) * 0.9f) + 0.15f * std::sin(float(z) * 2.1f));
+  BodySettings ground;
+  ground.type = BodyType::Static;
+  ground.position = Vector3(-50, 0, -50);
+  ColliderSettings hf;
+  hf.shape = HeightFieldShape{field};
+  hf.friction = 1;
+  w.CreateCollider(w.CreateBody(ground), hf);
 }
 
 inline ColliderSettings Box(Vector3 halfExtents, int layer = 0, Vector3 localPosition = Vector3(0.0f)) {

@@ -18,6 +18,24 @@ using test::At;
 
 constexpr float kWheelMass = 100;
 
+// A road wheel's joint to its hull as the medium tank springs it: axle x, travel up and forward,
+// both turned by `tilt`.
+HingeSettings RoadWheelJoint(BodyId hull, BodyId wheel, const Vector3& anchor, const Quaternion& tilt = kIdentity) {
+  HingeSettings j;
+  j.a = hull;
+  j.b = wheel;
+  j.anchor = anchor;
+  j.axis = tilt * Vector3(1, 0, 0);
+  j.suspension = true;
+  j.travelAxis = tilt * glm::normalize(Vector3(0, 1, 1));
+  j.travelSpring = 61000;
+  j.travelDamper = 2450;
+  j.targetTravel = -0.05f;
+  j.minTravel = -0.17f;
+  j.maxTravel = 0.12f;
+  return j;
+}
+
 // A 100 kg wheel at the origin hung from the world (or from `hull`) on a wheel-mode hinge:
 // axle x, travel y.
 struct Wheel {
@@ -169,19 +187,7 @@ TEST(WheelJoint, HullOnTenWheelJointsRestsOnASlope) {
       s.maxAngularVelocity = 0;
       const BodyId wheel = w.CreateBody(s);
       w.CreateCollider(wheel, test::Sphere(0.46f, 9));
-      HingeSettings j;
-      j.a = hull;
-      j.b = wheel;
-      j.anchor = s.position;
-      j.axis = tilt * Vector3(1, 0, 0);
-      j.suspension = true;
-      j.travelAxis = tilt * glm::normalize(Vector3(0, 1, 1));
-      j.travelSpring = 61000;
-      j.travelDamper = 2450;
-      j.targetTravel = -0.05f;
-      j.minTravel = -0.17f;
-      j.maxTravel = 0.12f;
-      ASSERT_TRUE(w.CreateHinge(j));
+      ASSERT_TRUE(w.CreateHinge(RoadWheelJoint(hull, wheel, s.position, tilt)));
     }
   test::StepN(w, 40);
   w.SetConstraints(hull, kFreezePositionX | kFreezePositionZ | kFreezeRotationY);
@@ -238,16 +244,7 @@ namespace {
 TEST(WheelJoint, TankDrivenOverBumpsKeepsEveryWheelOnItsTravelLine) {
   PhysicsWorld w;
   test::ApplyGameLayerMatrix(w);
-  auto field = std::make_shared<HeightFieldData>();
-  field->columns = field->rows = 101;
-  field->cellSize = Vector2(1.0f);
-  for (int z = 0; z < 101; ++z)
-    for (int x = 0; x < 101; ++x)
-      field->heights.push_back(0.25f * std::sin(float(x) * 1.3f) * std::cos(float(z) * 0.9f) + 0.15f * std::sin(float(z) * 2.1f));
-  ColliderSettings hf;
-  hf.shape = HeightFieldShape{field};
-  hf.friction = 1;
-  w.CreateCollider(w.CreateBody(At(BodyType::Static, Vector3(-50, 0, -50))), hf);
+  test::MakeBumpyGround(w);
   BodySettings h = At(BodyType::Dynamic, Vector3(0, 1.4f, 0), 2000);
   h.solverIterations = 7;  // what the game's hull asks
   const BodyId hull = w.CreateBody(h);
@@ -257,7 +254,7 @@ TEST(WheelJoint, TankDrivenOverBumpsKeepsEveryWheelOnItsTravelLine) {
     Vector3 anchor;  // hull frame
     bool left;
   };
-  const Vector3 travel = glm::normalize(Vector3(0, 1, 1));
+  const Vector3 travel = RoadWheelJoint({}, {}, Vector3(0.0f)).travelAxis;
   std::vector<Wheel> wheels;
   for (int side = 0; side < 2; ++side)
     for (int i = 0; i < 5; ++i) {
@@ -266,19 +263,7 @@ TEST(WheelJoint, TankDrivenOverBumpsKeepsEveryWheelOnItsTravelLine) {
       s.maxAngularVelocity = 25;
       const BodyId wheel = w.CreateBody(s);
       w.CreateCollider(wheel, test::Sphere(0.46f, 9));
-      HingeSettings j;
-      j.a = hull;
-      j.b = wheel;
-      j.anchor = s.position;
-      j.axis = Vector3(1, 0, 0);
-      j.suspension = true;
-      j.travelAxis = travel;
-      j.travelSpring = 61000;
-      j.travelDamper = 2450;
-      j.targetTravel = -0.05f;
-      j.minTravel = -0.17f;
-      j.maxTravel = 0.12f;
-      ASSERT_TRUE(w.CreateHinge(j));
+      ASSERT_TRUE(w.CreateHinge(RoadWheelJoint(hull, wheel, s.position)));
       wheels.push_back({wheel, local, side == 0});
     }
   float worst = 0;
