@@ -47,6 +47,7 @@ class ClassInfo {
   using Factory = Component* (*)();
   struct Hooks {
     bool update = false, fixedUpdate = false, lateUpdate = false, onGUI = false;
+    bool visibility = false;  // OnBecameVisible or OnBecameInvisible
   };
 
   ClassInfo(std::string_view name, const ClassInfo* base, Factory factory, Hooks hooks, ClassOptions options);

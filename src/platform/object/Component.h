@@ -103,6 +103,8 @@ template <class T> ClassInfo::Hooks HooksOf() {
   h.fixedUpdate = !std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>;
   h.lateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
   h.onGUI = !std::is_same_v<decltype(&T::OnGUI), void (Component::*)()>;
+  h.visibility = !std::is_same_v<decltype(&T::OnBecameVisible), void (Component::*)()> ||
+                 !std::is_same_v<decltype(&T::OnBecameInvisible), void (Component::*)()>;
   return h;
 }
 template <auto M> bool StartRoutineByName(Component& target, const MessageArg& arg) {

@@ -3,6 +3,7 @@
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
 #include "platform/render/AssetLibrary.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshFilter.h"
 #include "platform/render/RenderRegistry.h"
 
@@ -115,6 +116,15 @@ const Mesh* MeshRenderer::drawnMesh() const {
   if (!filter_) filter_ = GetComponent<MeshFilter>();
   if (!filter_) return nullptr;
   return filter_->sharedMesh().get();
+}
+
+bool MeshRenderer::isVisible() const {
+  if (tracked_ || !registered_) return visible_;
+  const Bounds b = bounds();
+  const uint32_t layerBit = 1u << (gameObject().layer() & 31);
+  for (const Camera* c : render_registry::Cameras())
+    if (!c->isDestroyed() && (c->cullingMask() & layerBit) && c->frustum().Intersects(b)) return true;
+  return false;
 }
 
 Bounds MeshRenderer::bounds() const {

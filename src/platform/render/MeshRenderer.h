@@ -50,8 +50,10 @@ class MeshRenderer : public Component {
   const Mesh* drawnMesh() const;
   // World-space box of the mesh as placed this frame (empty without a mesh).
   Bounds bounds() const;
-  // Seen by at least one camera at the last visibility pass.
-  bool isVisible() const { return visible_; }
+  // Seen by at least one camera: at the last visibility pass, or, for a renderer whose object
+  // has no component that hears OnBecameVisible or OnBecameInvisible and that the render system
+  // does not draw (headless), by the cameras as they are when asked.
+  bool isVisible() const;
 
  private:
   friend class RenderSystem;
@@ -69,6 +71,7 @@ class MeshRenderer : public Component {
   mutable Ref<MeshFilter> filter_;  // looked up again when it is gone
   mutable bool resolved_ = false;
   bool visible_ = false;
+  bool tracked_ = true;  // visible_ kept by the visibility pass
   bool registered_ = false;
 };
 

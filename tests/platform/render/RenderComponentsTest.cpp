@@ -185,6 +185,39 @@ TEST_F(RenderComponents, VisibilityNoticesFollowEveryCamera) {
   EXPECT_FALSE(probe->visible);
 }
 
+// Without drawing (a headless renderer counting nothing) the visibility pass follows only the
+// renderers whose object hears the notices; any other answers isVisible from the cameras as they
+// are when asked.
+TEST_F(RenderComponents, WithoutDrawingUnheardRenderersAnswerIsVisibleWhenAsked) {
+  world_.reset();
+  world_ = std::make_unique<World>();
+  auto quietRenderer = std::make_unique<NullRenderer>(800, 600);
+  quietRenderer->SetCounting(false);
+  RenderSystemSettings s;
+  s.renderer = std::move(quietRenderer);
+  system_ = &RenderSystem::Install(world(), std::move(s));
+  MakeCamera("Cam", {0, 0, -10});
+  GameObject* heard = MakeCube("Heard", {0, 0, 0});
+  auto* probe = heard->AddComponent<VisibilityProbe>();
+  GameObject* quiet = MakeCube("Quiet", {1, 0, 0});
+  Step();
+  EXPECT_EQ(probe->shown, 1);
+  EXPECT_TRUE(heard->GetComponent<MeshRenderer>()->isVisible());
+  EXPECT_TRUE(quiet->GetComponent<MeshRenderer>()->isVisible());
+  heard->transform().SetPosition({0, 0, -20});  // behind the camera
+  quiet->transform().SetPosition({1, 0, -20});
+  Step();
+  EXPECT_EQ(probe->hidden, 1);
+  EXPECT_FALSE(heard->GetComponent<MeshRenderer>()->isVisible());
+  EXPECT_FALSE(quiet->GetComponent<MeshRenderer>()->isVisible());
+  // A listener that comes later hears the renderer become visible.
+  quiet->transform().SetPosition({1, 0, 0});
+  auto* late = quiet->AddComponent<VisibilityProbe>();
+  Step();
+  EXPECT_EQ(late->shown, 1);
+  EXPECT_TRUE(quiet->GetComponent<MeshRenderer>()->isVisible());
+}
+
 TEST_F(RenderComponents, NoticeHandlersMayDestroyThings) {
   MakeCamera("Cam", {0, 0, -10});
   GameObject* a = MakeCube("A", {0, 0, 0});
