@@ -33,57 +33,70 @@ namespace {
 
 using test::TankFixture;
 
-class TankBuild : public TankFixture {};
+class TankBuild : public TankFixture {
+ protected:
+  // Calls check(arm, wheel, left, index) for every road wheel of the built tank, front first.
+  template <class Check> void ForEachRoadWheel(Check&& check) {
+    Transform* group = hull->Find("Create_RoadWheels");
+    ASSERT_NE(group, nullptr);
+    for (const char* side : {"L", "R"}) {
+      for (int i = 1; i <= 5; ++i) {
+        SCOPED_TRACE(fmt::format("{} {}", side, i));
+        Transform* arm = group->Find(fmt::format("Suspension_{}_{}", side, i));
+        Transform* wheel = group->Find(fmt::format("RoadWheel_{}_{}", side, i));
+        ASSERT_NE(arm, nullptr);
+        ASSERT_NE(wheel, nullptr);
+        check(*arm, *wheel, side[0] == 'L', i);
+      }
+    }
+  }
+  // Where road wheel i sits along the hull: the arms' pivots 1.05 m apart, each arm 0.35 m long
+  // at 25 degrees.
+  static float RoadWheelZ(int i) { return 2.42f - 0.35f * std::cos(25 * kDegToRad) - 1.05f * float(i - 1); }
+};
 
 TEST_F(TankBuild, RoadWheelsAreOneBodyEachOnASprungWheelJoint) {
   log::Capture capture;
   ASSERT_NE(MakeTank(), nullptr);
-  Transform* group = hull->Find("Create_RoadWheels");
-  ASSERT_NE(group, nullptr);
   Rigidbody* hullRb = hullBody();
-  for (const char* side : {"L", "R"}) {
-    for (int i = 1; i <= 5; ++i) {
-      SCOPED_TRACE(fmt::format("{} {}", side, i));
-      Transform* arm = group->Find(fmt::format("Suspension_{}_{}", side, i));
-      Transform* wheel = group->Find(fmt::format("RoadWheel_{}_{}", side, i));
-      ASSERT_NE(arm, nullptr);
-      ASSERT_NE(wheel, nullptr);
-      EXPECT_EQ(arm->gameObject().layer(), 10);
-      EXPECT_EQ(wheel->gameObject().layer(), 9);
-      // The arm is a visual node following its wheel; the wheel is one body on one joint to the
-      // hull whose travel is the arm's swing over its length (pivot to wheel centre).
-      EXPECT_EQ(arm->GetComponent<Rigidbody>(), nullptr);
-      EXPECT_EQ(arm->GetComponent<HingeJoint>(), nullptr);
-      ASSERT_NE(arm->GetComponent<SuspensionArm>(), nullptr);
-      EXPECT_EQ(arm->GetComponent<SuspensionArm>()->wheel.get(), wheel);
-      HingeJoint* joint = wheel->GetComponent<HingeJoint>();
-      ASSERT_NE(joint, nullptr);
-      EXPECT_EQ(joint->connectedBody(), hullRb);
-      EXPECT_TRUE(joint->useSuspension());
-      // The arm's reach square to the axle.
-      const Vector3 reach = wheel->position() - arm->position();
-      const float kArm = glm::length(reach - hull->right() * glm::dot(reach, hull->right()));
-      EXPECT_NEAR(kArm, 0.35f, 1e-3f);
-      EXPECT_NEAR(joint->travelSpring(), 15000 / (kArm * kArm), 1);
-      EXPECT_NEAR(joint->travelDamper(), 600 / (kArm * kArm), 0.1f);
-      EXPECT_NEAR(joint->targetTravel(), -6 * kDegToRad * kArm, 1e-4f);
-      EXPECT_NEAR(joint->minTravel(), -20 * kDegToRad * kArm, 1e-4f);
-      EXPECT_NEAR(joint->maxTravel(), 14 * kDegToRad * kArm, 1e-4f);
-      // Travel runs square to the arm, upwards: the arc's tangent at the wheel.
-      const Vector3 travel = wheel->TransformDirection(joint->travelAxis());
-      const Vector3 armDir = glm::normalize(wheel->position() - arm->position());
-      EXPECT_NEAR(glm::dot(travel, armDir), 0, 1e-4f);
-      EXPECT_GT(glm::dot(travel, hull->up()), 0.5f);
-      ASSERT_NE(wheel->GetComponent<SphereCollider>(), nullptr);
-      EXPECT_FLOAT_EQ(wheel->GetComponent<SphereCollider>()->radius(), 0.46f);
-      EXPECT_FLOAT_EQ(wheel->GetComponent<Rigidbody>()->mass(), 160);  // wheel and arm
-      EXPECT_NE(wheel->GetComponent<Wheel_Rotate_CS>(), nullptr);
-      // Left wheels sit at the hull's left (-x), front first.
-      const Vector3 inHull = hull->InverseTransformPoint(wheel->position());
-      EXPECT_NEAR(inHull.x, side[0] == 'L' ? -1.25f : 1.25f, 1e-4f);
-      EXPECT_NEAR(inHull.z, 2.42f - 0.35f * std::cos(25 * kDegToRad) - 1.05f * float(i - 1), 1e-4f);
-    }
-  }
+  ForEachRoadWheel([&](Transform& armNode, Transform& wheelNode, bool left, int i) {
+    Transform* arm = &armNode;
+    Transform* wheel = &wheelNode;
+    EXPECT_EQ(arm->gameObject().layer(), 10);
+    EXPECT_EQ(wheel->gameObject().layer(), 9);
+    // The arm is a visual node following its wheel; the wheel is one body on one joint to the
+    // hull whose travel is the arm's swing over its length (pivot to wheel centre).
+    EXPECT_EQ(arm->GetComponent<Rigidbody>(), nullptr);
+    EXPECT_EQ(arm->GetComponent<HingeJoint>(), nullptr);
+    ASSERT_NE(arm->GetComponent<SuspensionArm>(), nullptr);
+    EXPECT_EQ(arm->GetComponent<SuspensionArm>()->wheel.get(), wheel);
+    HingeJoint* joint = wheel->GetComponent<HingeJoint>();
+    ASSERT_NE(joint, nullptr);
+    EXPECT_EQ(joint->connectedBody(), hullRb);
+    EXPECT_TRUE(joint->useSuspension());
+    // The arm's reach square to the axle.
+    const Vector3 reach = wheel->position() - arm->position();
+    const float kArm = glm::length(reach - hull->right() * glm::dot(reach, hull->right()));
+    EXPECT_NEAR(kArm, 0.35f, 1e-3f);
+    EXPECT_NEAR(joint->travelSpring(), 15000 / (kArm * kArm), 1);
+    EXPECT_NEAR(joint->travelDamper(), 600 / (kArm * kArm), 0.1f);
+    EXPECT_NEAR(joint->targetTravel(), -6 * kDegToRad * kArm, 1e-4f);
+    EXPECT_NEAR(joint->minTravel(), -20 * kDegToRad * kArm, 1e-4f);
+    EXPECT_NEAR(joint->maxTravel(), 14 * kDegToRad * kArm, 1e-4f);
+    // Travel runs square to the arm, upwards: the arc's tangent at the wheel.
+    const Vector3 travel = wheel->TransformDirection(joint->travelAxis());
+    const Vector3 armDir = glm::normalize(wheel->position() - arm->position());
+    EXPECT_NEAR(glm::dot(travel, armDir), 0, 1e-4f);
+    EXPECT_GT(glm::dot(travel, hull->up()), 0.5f);
+    ASSERT_NE(wheel->GetComponent<SphereCollider>(), nullptr);
+    EXPECT_FLOAT_EQ(wheel->GetComponent<SphereCollider>()->radius(), 0.46f);
+    EXPECT_FLOAT_EQ(wheel->GetComponent<Rigidbody>()->mass(), 160);  // wheel and arm
+    EXPECT_NE(wheel->GetComponent<Wheel_Rotate_CS>(), nullptr);
+    // Left wheels sit at the hull's left (-x), front first.
+    const Vector3 inHull = hull->InverseTransformPoint(wheel->position());
+    EXPECT_NEAR(inHull.x, left ? -1.25f : 1.25f, 1e-4f);
+    EXPECT_NEAR(inHull.z, RoadWheelZ(i), 1e-4f);
+  });
   // One body for the hull and one per road wheel; the rest of the running gear is visual.
   EXPECT_EQ(PhysicsSystem::Find()->rigidbodyCount(), 11u);
   EXPECT_EQ(world().FindObjectsOfType<HingeJoint>().size(), 10u);
@@ -94,36 +107,29 @@ TEST_F(TankBuild, WithArmBodiesRoadWheelsAreSprungArmsWithDrivenWheels) {
   test::TankAssetsWith assets("MediumTank", true);
   log::Capture capture;
   ASSERT_NE(MakeTank(), nullptr);
-  Transform* group = hull->Find("Create_RoadWheels");
-  ASSERT_NE(group, nullptr);
   Rigidbody* hullRb = hullBody();
-  for (const char* side : {"L", "R"}) {
-    for (int i = 1; i <= 5; ++i) {
-      SCOPED_TRACE(fmt::format("{} {}", side, i));
-      Transform* arm = group->Find(fmt::format("Suspension_{}_{}", side, i));
-      Transform* wheel = group->Find(fmt::format("RoadWheel_{}_{}", side, i));
-      ASSERT_NE(arm, nullptr);
-      ASSERT_NE(wheel, nullptr);
-      HingeJoint* spring = arm->GetComponent<HingeJoint>();
-      ASSERT_NE(spring, nullptr);
-      EXPECT_EQ(spring->connectedBody(), hullRb);
-      EXPECT_TRUE(spring->useSpring());
-      EXPECT_FLOAT_EQ(spring->spring(), 15000);
-      EXPECT_FLOAT_EQ(spring->targetPosition(), -6);
-      EXPECT_FLOAT_EQ(spring->minLimit(), -20);
-      EXPECT_FLOAT_EQ(spring->maxLimit(), 14);
-      HingeJoint* axle = wheel->GetComponent<HingeJoint>();
-      ASSERT_NE(axle, nullptr);
-      EXPECT_EQ(axle->connectedBody(), arm->GetComponent<Rigidbody>());
-      EXPECT_FALSE(axle->useSpring());
-      EXPECT_FALSE(axle->useLimits());
-      EXPECT_FALSE(axle->useSuspension());
-      EXPECT_EQ(arm->GetComponent<SuspensionArm>(), nullptr);
-      EXPECT_FLOAT_EQ(wheel->GetComponent<Rigidbody>()->mass(), 100);
-      const Vector3 inHull = hull->InverseTransformPoint(wheel->position());
-      EXPECT_NEAR(inHull.z, 2.42f - 0.35f * std::cos(25 * kDegToRad) - 1.05f * float(i - 1), 1e-4f);
-    }
-  }
+  ForEachRoadWheel([&](Transform& armNode, Transform& wheelNode, bool left, int i) {
+    Transform* arm = &armNode;
+    Transform* wheel = &wheelNode;
+    HingeJoint* spring = arm->GetComponent<HingeJoint>();
+    ASSERT_NE(spring, nullptr);
+    EXPECT_EQ(spring->connectedBody(), hullRb);
+    EXPECT_TRUE(spring->useSpring());
+    EXPECT_FLOAT_EQ(spring->spring(), 15000);
+    EXPECT_FLOAT_EQ(spring->targetPosition(), -6);
+    EXPECT_FLOAT_EQ(spring->minLimit(), -20);
+    EXPECT_FLOAT_EQ(spring->maxLimit(), 14);
+    HingeJoint* axle = wheel->GetComponent<HingeJoint>();
+    ASSERT_NE(axle, nullptr);
+    EXPECT_EQ(axle->connectedBody(), arm->GetComponent<Rigidbody>());
+    EXPECT_FALSE(axle->useSpring());
+    EXPECT_FALSE(axle->useLimits());
+    EXPECT_FALSE(axle->useSuspension());
+    EXPECT_EQ(arm->GetComponent<SuspensionArm>(), nullptr);
+    EXPECT_FLOAT_EQ(wheel->GetComponent<Rigidbody>()->mass(), 100);
+    const Vector3 inHull = hull->InverseTransformPoint(wheel->position());
+    EXPECT_NEAR(inHull.z, RoadWheelZ(i), 1e-4f);
+  });
   // One body for the hull, two per road wheel.
   EXPECT_EQ(PhysicsSystem::Find()->rigidbodyCount(), 21u);
   EXPECT_EQ(world().FindObjectsOfType<HingeJoint>().size(), 20u);

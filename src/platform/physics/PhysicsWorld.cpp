@@ -378,12 +378,17 @@ void PhysicsWorld::Impl::FitShape(BodyRec& b) {
 }
 
 void PhysicsWorld::Impl::CentreOnOnlyChild(BodyRec& b) {
-  if (b.type == BodyType::Dynamic) return;
   const btCompoundShape& compound = *b.compound;
   const btTransform target = compound.getNumChildShapes() == 1
                                  ? colliders[static_cast<size_t>(compound.getChildShape(0)->getUserIndex() - 1)].nodeLocal
                                  : btTransform::getIdentity();
   ShiftPrincipal(b, b.principalInv * target);
+}
+
+void PhysicsWorld::Impl::ChildrenChanged(BodyRec& b) {
+  // Shifting the principal fits the shape too; dynamic bodies move theirs with the mass.
+  if (b.type == BodyType::Dynamic) FitShape(b);
+  else CentreOnOnlyChild(b);
 }
 
 void PhysicsWorld::Impl::UpdateMass(BodyRec& b) {
@@ -534,8 +539,7 @@ void PhysicsWorld::Impl::DestroyColliderSlot(uint32_t slot) {
   } else {
     b.compound->removeChildShape(c.built.shape.get());
     if (c.built.concave) b.hasConcave = false;
-    FitShape(b);
-    CentreOnOnlyChild(b);
+    ChildrenChanged(b);
     b.massDirty = b.type == BodyType::Dynamic;
     // The pairs' child algorithms know the old children: drop them now.
     broadphase->getOverlappingPairCache()->cleanProxyFromPairs(b.rb->getBroadphaseHandle(), dispatcher.get());
@@ -1271,8 +1275,7 @@ ColliderId PhysicsWorld::CreateCollider(BodyId bodyId, const ColliderSettings& s
   } else {
     b->compound->addChildShape(b->principalInv * c.nodeLocal, shape);
     if (c.built.concave) b->hasConcave = true;
-    w.FitShape(*b);
-    w.CentreOnOnlyChild(*b);
+    w.ChildrenChanged(*b);
     b->massDirty = b->type == BodyType::Dynamic;
     w.broadphase->getOverlappingPairCache()->cleanProxyFromPairs(b->rb->getBroadphaseHandle(), w.dispatcher.get());
     w.UpdateAabb(b->rb.get());
@@ -1342,8 +1345,7 @@ void PhysicsWorld::SetLocalPose(ColliderId id, const Vector3& localPosition, con
     compound.updateChildTransform(i, b.principalInv * c->nodeLocal, true);
     break;
   }
-  w.FitShape(b);
-  w.CentreOnOnlyChild(b);
+  w.ChildrenChanged(b);
   w.UpdateAabb(b.rb.get());
   w.Wake(b);
 }

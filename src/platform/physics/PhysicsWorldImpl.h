@@ -174,6 +174,8 @@ struct PhysicsWorld::Impl {
   // Gives the body its only collider's shape itself where that shape sits at the body's frame,
   // else the compound; pairs made for the other shape are dropped.
   void FitShape(BodyRec& b);
+  // After a solid collider came, went or moved: the two above as the body's type asks.
+  void ChildrenChanged(BodyRec& b);
   void RefreshLayers(BodyRec& b);
   void MarkProxyDirty(BodyRec& b);
   void FlushChanges();

@@ -17,6 +17,7 @@ namespace {
 using test::At;
 
 constexpr float kWheelMass = 100;
+const Vector3 kRoadWheelTravel = glm::normalize(Vector3(0, 1, 1));  // up and forward
 
 // A road wheel's joint to its hull as the medium tank springs it: axle x, travel up and forward,
 // both turned by `tilt`.
@@ -27,7 +28,7 @@ HingeSettings RoadWheelJoint(BodyId hull, BodyId wheel, const Vector3& anchor, c
   j.anchor = anchor;
   j.axis = tilt * Vector3(1, 0, 0);
   j.suspension = true;
-  j.travelAxis = tilt * glm::normalize(Vector3(0, 1, 1));
+  j.travelAxis = tilt * kRoadWheelTravel;
   j.travelSpring = 61000;
   j.travelDamper = 2450;
   j.targetTravel = -0.05f;
@@ -254,7 +255,7 @@ TEST(WheelJoint, TankDrivenOverBumpsKeepsEveryWheelOnItsTravelLine) {
     Vector3 anchor;  // hull frame
     bool left;
   };
-  const Vector3 travel = RoadWheelJoint({}, {}, Vector3(0.0f)).travelAxis;
+  const Vector3 travel = kRoadWheelTravel;
   std::vector<Wheel> wheels;
   for (int side = 0; side < 2; ++side)
     for (int i = 0; i < 5; ++i) {
