@@ -11,7 +11,6 @@
 #include "battle/Score_Manager_CS.h"
 #include "battle/Tank_List_CS.h"
 #include "platform/object/GameObject.h"
-#include "platform/time/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Shadow.h"
@@ -20,8 +19,11 @@
 
 namespace tb {
 
-struct AccessibilitySystem::References {
-  std::vector<Color> friends, enemies;  // the scene's authored side colours
+struct AccessibilitySystem::Found {
+  std::vector<Score_Manager_CS*> scores;
+  std::vector<PosMarker_Control_CS*> markers;
+  std::vector<Armor_Preview_CS*> previews;
+  std::vector<Graphic*> graphics;  // texts and images
 };
 
 namespace {
@@ -114,41 +116,63 @@ void AccessibilitySystem::OnSceneLoaded(int) {
   Apply();
 }
 
+void AccessibilitySystem::OnComponentAdded(Component& c) {
+  const ClassInfo& cls = c.GetClass();
+  if (cls.IsA(Text::StaticClass()) || cls.IsA(Image::StaticClass()) || cls.IsA(Score_Manager_CS::StaticClass()) ||
+      cls.IsA(PosMarker_Control_CS::StaticClass()) || cls.IsA(Armor_Preview_CS::StaticClass()))
+    added_.emplace_back(&c);
+}
+
 void AccessibilitySystem::OnAfterUpdate() {
-  sinceScan_ += Time::unscaledDeltaTime();
-  if (sinceScan_ < kRescanSeconds) return;
-  sinceScan_ = 0;
-  Scan(true);
+  if (added_.empty()) return;
+  Found found;
+  for (const Ref<Component>& ref : added_) {
+    Component* c = ref.get();
+    if (!c || c->isDestroyed()) continue;
+    if (auto* score = dynamic_cast<Score_Manager_CS*>(c)) found.scores.push_back(score);
+    else if (auto* marker = dynamic_cast<PosMarker_Control_CS*>(c)) found.markers.push_back(marker);
+    else if (auto* preview = dynamic_cast<Armor_Preview_CS*>(c)) found.previews.push_back(preview);
+    else if (auto* graphic = dynamic_cast<Graphic*>(c)) found.graphics.push_back(graphic);
+  }
+  added_.clear();
+  Treat(found, true);
 }
 
 void AccessibilitySystem::Apply() {
-  sinceScan_ = 0;
-  Scan(false);
-}
-
-void AccessibilitySystem::Scan(bool onlyNew) {
+  added_.clear();
+  refs_ = {};
   World* world = World::CurrentOrNull();
   if (!world) return;
-  References refs;
-  const auto holders = [&](auto list) {
+  Found found{world->FindObjectsOfType<Score_Manager_CS>(true), world->FindObjectsOfType<PosMarker_Control_CS>(true),
+              world->FindObjectsOfType<Armor_Preview_CS>(true), {}};
+  for (Text* t : world->FindObjectsOfType<Text>(true)) found.graphics.push_back(t);
+  for (Image* i : world->FindObjectsOfType<Image>(true)) found.graphics.push_back(i);
+  Treat(found, false);
+}
+
+void AccessibilitySystem::Treat(const Found& found, bool onlyNew) {
+  // Side holders first: the texts and images that follow are matched against their colours.
+  const auto holders = [&](const auto& list) {
     for (auto* h : list) {
       if (!onlyNew || !h->template GetComponent<Accessibility_Record_CS>()) TreatSideHolder(*h, settings_);
       if (const auto* r = h->template GetComponent<Accessibility_Record_CS>()) {
-        refs.friends.push_back(r->baseFriendColor);
-        refs.enemies.push_back(r->baseEnemyColor);
+        const auto add = [](std::vector<Color>& colors, const Color& c) {
+          if (std::none_of(colors.begin(), colors.end(), [&](const Color& o) { return SameRgb(o, c); }))
+            colors.push_back(c);
+        };
+        add(refs_.friends, r->baseFriendColor);
+        add(refs_.enemies, r->baseEnemyColor);
       }
     }
   };
-  holders(world->FindObjectsOfType<Score_Manager_CS>(true));
-  holders(world->FindObjectsOfType<PosMarker_Control_CS>(true));
-  for (Armor_Preview_CS* preview : world->FindObjectsOfType<Armor_Preview_CS>(true)) {
+  holders(found.scores);
+  holders(found.markers);
+  for (Armor_Preview_CS* preview : found.previews) {
     const Accessibility_Record_CS* r = preview->GetComponent<Accessibility_Record_CS>();
     if (!onlyNew || !r || !r->hasHitColors) TreatHitColors(*preview, settings_);
   }
-  for (Text* t : world->FindObjectsOfType<Text>(true))
-    if (!onlyNew || !t->GetComponent<Accessibility_Record_CS>()) Treat(*t, refs);
-  for (Image* i : world->FindObjectsOfType<Image>(true))
-    if (!onlyNew || !i->GetComponent<Accessibility_Record_CS>()) Treat(*i, refs);
+  for (Graphic* g : found.graphics)
+    if (!onlyNew || !g->GetComponent<Accessibility_Record_CS>()) Treat(*g, refs_);
 }
 
 void AccessibilitySystem::Treat(Graphic& g, const References& refs) {

@@ -1,7 +1,7 @@
 #pragma once
 // Applies the player's accessibility options (AccessibilitySettings) to the user interface of
 // every scene: when a scene has loaded (before its Start pass), at once when the options change
-// (Set), and, once a second of real time, to texts and images created since (effects and popups
+// (Set), and, after each frame's Update, to texts and images added since (effects and popups
 // made from templates). Every change is made from the authored values kept in an
 // Accessibility_Record_CS on the object, so options can be switched back and forth.
 //
@@ -15,6 +15,8 @@
 //   thick opaque black outline, and dark panels right behind texts (images without a control
 //   with a text among their direct children) turn opaque.
 #include "accessibility/AccessibilitySettings.h"
+#include <vector>
+
 #include "platform/math/Types.h"
 #include "platform/object/World.h"
 
@@ -31,7 +33,6 @@ class AccessibilitySystem final : public WorldSystem {
   static constexpr Color kBackingColor{0.02f, 0.02f, 0.03f, 1};
   static constexpr Color kOutlineColor{0, 0, 0, 1};
   static constexpr Vector2 kOutlineDistance{2.5f, -2.5f};
-  static constexpr float kRescanSeconds = 1;
 
   // Adds the system to the world with the stored options.
   static AccessibilitySystem& Install(World& world);
@@ -49,15 +50,21 @@ class AccessibilitySystem final : public WorldSystem {
 
   std::string_view profileName() const override { return "accessibility"; }
   void OnSceneLoaded(int sceneId) override;
+  void OnComponentAdded(Component& component) override;
   void OnAfterUpdate() override;
 
  private:
-  struct References;
+  // The scene's authored side colours, each once.
+  struct References {
+    std::vector<Color> friends, enemies;
+  };
+  struct Found;
+  void Treat(const Found& found, bool onlyNew);
   void Treat(Graphic& graphic, const References& refs);
-  void Scan(bool onlyNew);
 
   AccessibilitySettings settings_;
-  float sinceScan_ = 0;
+  References refs_;
+  std::vector<Ref<Component>> added_;  // texts, images and colour holders added since the last pass
 };
 
 }  // namespace tb

@@ -10,6 +10,7 @@
 #include "accessibility/Accessibility_Options_CS.h"
 #include "battle/Score_Manager_CS.h"
 #include "content/ContentFixture.h"
+#include "platform/scenes/ObjectWriter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Shadow.h"
 #include "weapons/Armor_Preview_CS.h"
@@ -126,6 +127,38 @@ TEST_F(Accessibility, OptionsAreStoredAndAppliedAtEverySceneStartAndAtOnce) {
   EXPECT_EQ(title->GetComponent<Outline>(), nullptr) << "the added outline is removed";
   EXPECT_EQ(Find<Image>("Options_Panel/Window")->color(), Color(0.07f, 0.09f, 0.11f, 0.95f));
   EXPECT_EQ(AccessibilitySettings::Load(), AccessibilitySettings{});
+}
+
+// Texts made during a battle (popups, copies of treated rows) take the options the next frame,
+// once each; one removed before that frame is passed over.
+TEST_F(Accessibility, TextsAddedInBattleAreTreatedTheNextFrameOnce) {
+  Start("Battle_Plains");
+  Step(10);
+  AccessibilitySystem::Current()->Set({ColorVision::Off, 150, true});
+  Transform* canvas = Find<Transform>("Battle_Flow/Score_Canvas");
+  ASSERT_NE(canvas, nullptr);
+  const auto makeText = [&](const char* name) {
+    Text* t = world().CreateObject(name, canvas)->AddComponent<Text>();
+    t->fontSize = 20;
+    t->SetColor(Color(1, 0.8f, 0.2f, 1));
+    return t;
+  };
+  Text* popup = makeText("Popup");
+  Text* gone = makeText("Gone");
+  Destroy(&gone->gameObject());
+  EXPECT_EQ(popup->fontSize, 20) << "fields are set after the text is added";
+  Step();
+  EXPECT_EQ(popup->fontSize, 30);
+  EXPECT_EQ(popup->color(), Color(1, 1, 1, 1));
+  ASSERT_NE(popup->GetComponent<Outline>(), nullptr);
+
+  GameObject* copy = Instantiate(popup->gameObject(), canvas);
+  ASSERT_NE(copy, nullptr);
+  Step();
+  EXPECT_EQ(copy->GetComponent<Text>()->fontSize, 30) << "a copy of a treated text is not scaled again";
+  EXPECT_EQ(copy->GetComponents<Outline>().size(), 1u);
+  AccessibilitySystem::Current()->Set({});
+  EXPECT_EQ(copy->GetComponent<Text>()->fontSize, 20) << "the copy keeps the authored size";
 }
 
 TEST_F(Accessibility, StoredValuesOutOfRangeReadAsTheDefaults) {

@@ -15,7 +15,8 @@ class FrameProfiler {
   // A phase of the frame ("start", "fixedUpdate", "update", "routines", "lateUpdate", "removal")
   // or a system hook under the system's profileName() (input is the input system's hook).
   virtual void AddSection(std::string_view name, double seconds) = 0;
-  // One component's Update, FixedUpdate or LateUpdate call.
+  // The cost of Update, FixedUpdate or LateUpdate calls of one class (one call, or a run of
+  // consecutive components of the class in the tick order).
   virtual void AddClass(const ClassInfo& cls, double seconds) = 0;
   virtual void EndFrame(double frameSeconds) = 0;
 };

@@ -64,6 +64,7 @@ Component* GameObject::AddComponent(const ClassInfo& cls) {
   }
   c->gameObject_ = this;
   components_.emplace_back(c);
+  if (cls.hooks().visibility) ++visibilityListeners_;
   World::Current().OnComponentAdded(*c);
   return c;
 }

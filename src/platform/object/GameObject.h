@@ -38,6 +38,9 @@ class GameObject final : public Object {
 
   Component* GetComponent(const ClassInfo& cls) const;
   template <class T> T* GetComponent() const;
+  // A component of the object has OnBecameVisible or OnBecameInvisible (its renderers' notices
+  // are heard).
+  bool hearsVisibility() const { return visibilityListeners_ > 0; }
   // Self first, then descendants depth-first; inactive objects skipped unless asked.
   Component* GetComponentInChildren(const ClassInfo& cls, bool includeInactive = false) const;
   template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
@@ -73,6 +76,7 @@ class GameObject final : public Object {
   bool activeInHierarchy_ = true;
   int sceneId_ = 0;
   long long serial_ = 0;
+  int visibilityListeners_ = 0;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
 };

@@ -151,6 +151,7 @@ void World::EndBatch() {
 
 void World::OnComponentAdded(Component& c) {
   c.serial_ = nextSerial_++;
+  for (auto& s : systems_) s.system->OnComponentAdded(c);
   if (batchDepth_ > 0) {
     pendingAwake_.push_back(&c);
     return;
@@ -248,17 +249,22 @@ void World::RunStartPass() {
 }
 
 void World::Tick(std::vector<Component*>& list, void (Component::*hook)()) {
+  // Profiling: the ticks of consecutive components of one class are timed together (one clock
+  // read per run of a class, not two per component).
+  const ClassInfo* runClass = nullptr;
+  std::chrono::steady_clock::time_point runStart;
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
     if (!c || c->isDestroyed() || !c->isActiveAndEnabled()) continue;
-    if (!profiler_) {
-      Guarded(*c, HookName(hook), [&] { (c->*hook)(); });
-      continue;
+    if (profiler_ && &c->GetClass() != runClass) {
+      const auto now = std::chrono::steady_clock::now();
+      if (runClass) profiler_->AddClass(*runClass, std::chrono::duration<double>(now - runStart).count());
+      runClass = &c->GetClass();
+      runStart = now;
     }
-    const auto t0 = std::chrono::steady_clock::now();
     Guarded(*c, HookName(hook), [&] { (c->*hook)(); });
-    profiler_->AddClass(c->GetClass(), SecondsSince(t0));
   }
+  if (profiler_ && runClass) profiler_->AddClass(*runClass, SecondsSince(runStart));
 }
 
 void World::Frame(float realDeltaSeconds) {
@@ -414,7 +420,9 @@ void World::RemoveComponentNow(Component& c) {
   Unlist(c);
   auto& comps = c.gameObject().components_;
   auto it = std::find_if(comps.begin(), comps.end(), [&](auto& p) { return p.get() == &c; });
-  if (it != comps.end()) comps.erase(it);  // frees the component; its handle turns absent
+  if (it == comps.end()) return;
+  if (c.GetClass().hooks().visibility) --c.gameObject().visibilityListeners_;
+  comps.erase(it);  // frees the component; its handle turns absent
 }
 
 void World::RemoveObjectNow(GameObject& object) {

@@ -32,6 +32,10 @@ class WorldSystem {
   virtual void OnPhysicsStep(float stepSeconds) {}
   virtual void OnAfterUpdate() {}
   virtual void OnEndOfFrame() {}
+  // A component was added to an object. Its fields may not be set yet (templates fill them
+  // before Awake): a system that looks after components of some classes keeps a Ref and treats
+  // them later, instead of walking the world for new ones.
+  virtual void OnComponentAdded(Component& component) {}
   // Every object of the scene is about to be removed (scene change).
   virtual void OnSceneUnloading(int sceneId) {}
   // The scene's objects exist and have had Awake/OnEnable; Start has not run yet (the

@@ -85,14 +85,6 @@ void RenderSystem::RemoveDrawPass(int id) {
   std::erase_if(passes_, [id](const Pass& p) { return p.id == id; });
 }
 
-namespace {
-bool Heard(const GameObject& object) {
-  for (const auto& c : object.components())
-    if (c->GetClass().hooks().visibility) return true;
-  return false;
-}
-}  // namespace
-
 void RenderSystem::UpdateVisibility() {
   cameras_.assign(render_registry::Cameras().begin(), render_registry::Cameras().end());
   std::erase_if(cameras_, [](Camera* c) { return c->isDestroyed(); });
@@ -108,7 +100,7 @@ void RenderSystem::UpdateVisibility() {
     if (r->isDestroyed()) continue;
     // Without drawing, a renderer matters only to the components that hear its notices; the
     // rest (most parts of a tank) are worked out if someone asks isVisible.
-    r->tracked_ = drawing_ || Heard(r->gameObject());
+    r->tracked_ = drawing_ || r->gameObject().hearsVisibility();
     if (!r->tracked_) {
       r->visible_ = false;
       continue;

@@ -216,6 +216,12 @@ TEST_F(RenderComponents, WithoutDrawingUnheardRenderersAnswerIsVisibleWhenAsked)
   Step();
   EXPECT_EQ(late->shown, 1);
   EXPECT_TRUE(quiet->GetComponent<MeshRenderer>()->isVisible());
+  // Once the listener is removed, nobody hears that object's renderers any more.
+  EXPECT_TRUE(quiet->hearsVisibility());
+  Destroy(late);
+  Step();
+  EXPECT_FALSE(quiet->hearsVisibility());
+  EXPECT_TRUE(heard->hearsVisibility());
 }
 
 TEST_F(RenderComponents, NoticeHandlersMayDestroyThings) {
