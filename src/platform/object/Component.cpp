@@ -10,7 +10,6 @@ const ClassInfo& Component::StaticClass() {
   return info;
 }
 
-Transform& Component::transform() const { return gameObject_->transform(); }
 
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;

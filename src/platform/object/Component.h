@@ -27,7 +27,7 @@ class Component : public Object {
   virtual const ClassInfo& GetClass() const { return StaticClass(); }
 
   GameObject& gameObject() const { return *gameObject_; }
-  Transform& transform() const;
+  Transform& transform() const { return *transform_; }
 
   // A disabled component gets no Update/FixedUpdate/LateUpdate/OnGUI but still receives
   // messages and keeps its routines.
@@ -77,6 +77,7 @@ class Component : public Object {
   friend class GameObject;
   friend class World;
   GameObject* gameObject_ = nullptr;
+  Transform* transform_ = nullptr;  // the object's, kept here so ticks need not reach the object
   long long serial_ = 0;  // creation order
   int routineCount_ = 0;
   bool enabled_ = true;

@@ -63,6 +63,7 @@ Component* GameObject::AddComponent(const ClassInfo& cls) {
     return nullptr;
   }
   c->gameObject_ = this;
+  c->transform_ = transform_;
   components_.emplace_back(c);
   if (cls.hooks().visibility) ++visibilityListeners_;
   World::Current().OnComponentAdded(*c);

@@ -127,6 +127,7 @@ GameObject* World::CreateObject(std::string name, Transform* parent, const Class
   t->awoken_ = t->started_ = true;
   go->components_.emplace_back(t);
   go->transform_ = static_cast<Transform*>(t);
+  t->transform_ = go->transform_;
   if (parent) {
     go->transform_->parent_ = parent;
     parent->children_.push_back(go->transform_);
@@ -255,7 +256,7 @@ void World::Tick(std::vector<Component*>& list, void (Component::*hook)()) {
   std::chrono::steady_clock::time_point runStart;
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
-    if (!c || c->isDestroyed() || !c->isActiveAndEnabled()) continue;
+    if (!c || c->isDestroyed() || !c->enabled_ || !c->gameObject_->activeInHierarchy()) continue;
     if (profiler_ && &c->GetClass() != runClass) {
       const auto now = std::chrono::steady_clock::now();
       if (runClass) profiler_->AddClass(*runClass, std::chrono::duration<double>(now - runStart).count());

@@ -141,6 +141,7 @@ void PhysicsSystem::Register(Rigidbody& rb) {
   auto at = std::upper_bound(bodies_.begin(), bodies_.end(), rb.depth_,
                              [](int depth, const Ref<Rigidbody>& r) { return r && depth < r->depth_; });
   bodies_.insert(at, Ref<Rigidbody>(rb));
+  jointsDirty_ = true;  // a joint may have waited for this body
   // Colliders on this object and below it now belong to this body.
   for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true)) {
     if (c->system_ != this) continue;
@@ -156,6 +157,7 @@ void PhysicsSystem::Unregister(Rigidbody& rb) {
   rb.system_ = nullptr;
   bodies_.erase(std::remove_if(bodies_.begin(), bodies_.end(), [&](const Ref<Rigidbody>& r) { return r.get() == &rb; }),
                 bodies_.end());
+  jointsDirty_ = true;  // its joints go with the body and are made again without it
   // Its colliders go to the next rigid body up, or become static, unless they are leaving too.
   for (Ref<Collider>& r : colliders_) {
     Collider* c = r.get();
@@ -192,7 +194,8 @@ void PhysicsSystem::Register(HingeJoint& j) {
   j.system_ = this;
   j.failed_ = false;
   joints_.push_back(Ref<HingeJoint>(j));
-  if (!stepping_) MakeJoint(j);
+  if (stepping_) jointsDirty_ = true;
+  else MakeJoint(j);
 }
 
 void PhysicsSystem::Unregister(HingeJoint& j) {
@@ -396,6 +399,9 @@ void PhysicsSystem::SyncFromNodes() {
   }
   for (size_t i = 0; i < colliders_.size(); ++i)
     if (Collider* c = colliders_[i].get()) Follow(*c);
+  // Joints change only with their bodies (a joint's own changes remake it at once).
+  if (!jointsDirty_) return;
+  jointsDirty_ = false;
   for (size_t i = 0; i < joints_.size(); ++i)
     if (HingeJoint* j = joints_[i].get()) MakeJoint(*j);
 }
@@ -428,8 +434,12 @@ void PhysicsSystem::WriteBack() {
   for (Ref<Rigidbody>& r : bodies_) {
     Rigidbody* rb = r.get();
     if (!rb || !rb->id_) continue;
-    if (!rb->isKinematic_ || rb->movePending_)
-      rb->transform().SetPositionAndRotation(world_.position(rb->id_), world_.rotation(rb->id_));
+    if (!rb->isKinematic_ || rb->movePending_) {
+      Vector3 position;
+      Quaternion rotation;
+      world_.GetPose(rb->id_, position, rotation);
+      rb->transform().SetPositionAndRotation(position, rotation);
+    }
     rb->movePending_ = false;
   }
   for (Ref<Rigidbody>& r : bodies_)

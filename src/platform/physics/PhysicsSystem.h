@@ -88,6 +88,7 @@ class PhysicsSystem : public WorldSystem {
   std::vector<Ref<Rigidbody>> bodies_;  // parents before children after each step
   std::vector<Ref<Collider>> colliders_;
   std::vector<Ref<HingeJoint>> joints_;
+  bool jointsDirty_ = false;  // a body came or went since the joints were last made
   std::vector<ContactPoint> contactScratch_;
   bool stepping_ = false;
 };

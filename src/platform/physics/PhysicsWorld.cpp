@@ -932,6 +932,17 @@ Quaternion PhysicsWorld::rotation(BodyId id) const {
   const BodyRec* b = impl_->Body(id, "rotation");
   return b ? FromBt(impl_->NodeTransform(*b).getRotation()) : kIdentity;
 }
+void PhysicsWorld::GetPose(BodyId id, Vector3& outPosition, Quaternion& outRotation) const {
+  const BodyRec* b = impl_->Body(id, "GetPose");
+  if (!b) {
+    outPosition = Vector3(0.0f);
+    outRotation = kIdentity;
+    return;
+  }
+  const btTransform node = impl_->NodeTransform(*b);
+  outPosition = FromBt(node.getOrigin());
+  outRotation = FromBt(node.getRotation());
+}
 void PhysicsWorld::SetPose(BodyId id, const Vector3& position, const Quaternion& rotation) {
   BodyRec* b = impl_->Body(id, "SetPose");
   Quaternion q;

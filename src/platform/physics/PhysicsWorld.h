@@ -66,6 +66,8 @@ class PhysicsWorld {
   // Pose of the body's node.
   Vector3 position(BodyId body) const;
   Quaternion rotation(BodyId body) const;
+  // Both at once (one lookup; what the write-back of every body each step uses).
+  void GetPose(BodyId body, Vector3& outPosition, Quaternion& outRotation) const;
   // Teleports the node (and keeps the velocity).
   void SetPose(BodyId body, const Vector3& position, const Quaternion& rotation);
   // Kinematic bodies: reach this node pose by the end of the next step, moving smoothly through

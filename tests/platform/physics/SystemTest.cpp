@@ -351,6 +351,13 @@ TEST_F(PhysicsSystemTest, HingeJointHoldsAWheelOnItsAxle) {
   wheelBody->SetEnabled(true);
   Step(1);
   EXPECT_TRUE(system_.world().IsValid(hinge->physicsId()));
+  // With the hull's body gone for good, the wheel hangs on the world where it is.
+  const JointId before = hinge->physicsId();
+  Destroy(hullBody);
+  Step(3);
+  EXPECT_TRUE(system_.world().IsValid(hinge->physicsId()));
+  EXPECT_FALSE(hinge->physicsId() == before) << "made again without the hull";
+  EXPECT_NEAR(wheel->transform().position().y, 5, 0.05f);
 }
 
 TEST_F(PhysicsSystemTest, SetupErrorsNameTheObjectAndLeaveTheColliderOut) {
