@@ -312,6 +312,7 @@ const std::vector<MergedVertex>& RenderQueue::mergedVertices() const {
   if (!mergedMade_) {
     mergedVertices_.clear();
     mergedIndices_.clear();
+    mergedSpans_.clear();
     mergedIndices_.reserve(mergedIndexCount_);
     for (const MergedPart& p : mergedParts_) {
       const Mesh& mesh = *p.mesh;
@@ -322,7 +323,23 @@ const std::vector<MergedVertex>& RenderQueue::mergedVertices() const {
         lo = std::min(lo, indices[i]);
         hi = std::max(hi, indices[i]);
       }
+      // A shadow caster already in the view's merged geometry uses the vertices there (only the
+      // positions matter to it).
+      const MergedSpan* shared = nullptr;
+      if (!p.material)
+        for (size_t k = 0; k < mergedSpans_.size() && !shared; ++k) {
+          const MergedSpan& s = mergedSpans_[k];
+          const MergedPart& q = mergedParts_[k];
+          if (q.material && q.item == p.item && q.mesh == p.mesh && s.lo <= lo && hi <= s.hi) shared = &s;
+        }
+      if (shared) {
+        for (uint32_t i = p.indexStart; i < p.indexStart + p.indexCount; ++i)
+          mergedIndices_.push_back(indices[i] - shared->lo + shared->base);
+        mergedSpans_.push_back(*shared);
+        continue;
+      }
       const uint32_t base = static_cast<uint32_t>(mergedVertices_.size());
+      mergedSpans_.push_back({lo, hi, base});
       for (uint32_t i = p.indexStart; i < p.indexStart + p.indexCount; ++i) mergedIndices_.push_back(indices[i] - lo + base);
       const Matrix4& model = p.item->model;
       const glm::mat3 normal = NormalMatrix(model);

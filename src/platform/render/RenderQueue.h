@@ -135,6 +135,11 @@ class RenderQueue {
   mutable std::vector<InstanceData> instances_;
   mutable std::vector<MergedVertex> mergedVertices_;
   mutable std::vector<uint32_t> mergedIndices_;
+  struct MergedSpan {
+    uint32_t lo, hi;  // the part's vertices lo..hi of its mesh
+    uint32_t base;    // where they start in mergedVertices_
+  };
+  mutable std::vector<MergedSpan> mergedSpans_;  // per part
   mutable bool instancesMade_ = false, mergedMade_ = false;
   Matrix4 viewProjection_{1.0f};
   ShadowSetup shadowSetup_;

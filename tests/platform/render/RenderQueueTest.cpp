@@ -134,9 +134,9 @@ TEST(RenderQueue, LoneSmallMeshesThatDrawAlikeAreMergedInWorldSpace) {
     EXPECT_EQ(q.instances()[merged->firstInstance].model, Matrix4(1.0f));
     // In the shadow map everything small is one draw; the large mesh casts on its own.
     ASSERT_EQ(q.shadowCasters().size(), 2u);
-    // (The view's and the shadow map's merged draws each have their own vertices.)
+    // The shadow map's merged draw reuses the view's vertices of a, b and c.
     const size_t abc = a->vertexCount() + b->vertexCount() + c->vertexCount();
-    EXPECT_EQ(q.mergedVertices().size(), 2 * abc + d->vertexCount() + e->vertexCount() + f->vertexCount());
+    EXPECT_EQ(q.mergedVertices().size(), abc + d->vertexCount() + e->vertexCount() + f->vertexCount());
     // a's first vertex in world space, its colour and uv offset baked in.
     const Vector3 world = Vector3(atA * Vector4(a->vertices()[0], 1));
     const Vector2 uv = a->uvs()[0] + Vector2(0.5f, 0);
