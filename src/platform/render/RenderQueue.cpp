@@ -255,7 +255,7 @@ void RenderQueue::MergeLoneBatches(std::vector<RenderBatch>& batches, bool withM
   auto less = [&](size_t a, size_t b) {
     const RenderBatch &x = batches[a], &y = batches[b];
     if (x.material != y.material) return x.material < y.material;
-    if (x.receiveShadows != y.receiveShadows) return x.receiveShadows < y.receiveShadows;
+    if (withMaterial && x.receiveShadows != y.receiveShadows) return x.receiveShadows < y.receiveShadows;
     if (keepsST(a)) {
       const Vector4 sa = MainST(material(a)), sb = MainST(material(b));
       for (int k = 0; k < 4; ++k)

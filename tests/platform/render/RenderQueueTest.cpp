@@ -109,6 +109,7 @@ TEST(RenderQueue, LoneSmallMeshesThatDrawAlikeAreMergedInWorldSpace) {
                                  MakeDrawItem(*c, whiteTwice, At({3, 0, 10})), MakeDrawItem(*d, textured, At({6, 0, 10})),
                                  MakeDrawItem(*big, white, At({0, -1, 20})), MakeDrawItem(*e, detail1, At({-6, 0, 10})),
                                  MakeDrawItem(*f, detail2, At({-8, 0, 10}))};
+  items[1].receiveShadows = false;
   Environment env;
   env.minShadowCasterSize = 0;
   FrameStats off, on;
@@ -123,18 +124,18 @@ TEST(RenderQueue, LoneSmallMeshesThatDrawAlikeAreMergedInWorldSpace) {
       EXPECT_TRUE(q.mergedIndices().empty());
       continue;
     }
-    // a, b and c in one draw; d, big, e and f on their own.
-    ASSERT_EQ(q.opaque().size(), 5u);
+    // a and c in one draw; b (receiving no shadows), d, big, e and f on their own.
+    ASSERT_EQ(q.opaque().size(), 6u);
     const RenderBatch* merged = nullptr;
     for (const RenderBatch& batch : q.opaque())
       if (!batch.mesh) merged = &batch;
     ASSERT_NE(merged, nullptr);
-    EXPECT_EQ(merged->indexCount, a->indices().size() + b->indices().size() + c->indices().size());
+    EXPECT_EQ(merged->indexCount, a->indices().size() + c->indices().size());
     EXPECT_EQ(merged->instanceCount, 1u);
     EXPECT_EQ(q.instances()[merged->firstInstance].model, Matrix4(1.0f));
     // In the shadow map everything small is one draw; the large mesh casts on its own.
     ASSERT_EQ(q.shadowCasters().size(), 2u);
-    // The shadow map's merged draw reuses the view's vertices of a, b and c.
+    // The shadow map's merged draw (b included) reuses the view's vertices of a and c.
     const size_t abc = a->vertexCount() + b->vertexCount() + c->vertexCount();
     EXPECT_EQ(q.mergedVertices().size(), abc + d->vertexCount() + e->vertexCount() + f->vertexCount());
     // a's first vertex in world space, its colour and uv offset baked in.
@@ -148,11 +149,11 @@ TEST(RenderQueue, LoneSmallMeshesThatDrawAlikeAreMergedInWorldSpace) {
     // The diagnostic line names the lists and meshes: draws (instances).
     const std::string breakdown = q.Breakdown();
     EXPECT_EQ(breakdown.rfind("shadow 2:", 0), 0u) << breakdown;
-    EXPECT_NE(breakdown.find("opaque 5: (merged) 1 (1)"), std::string::npos) << breakdown;
+    EXPECT_NE(breakdown.find("opaque 6: b 1 (1), (merged) 1 (1), "), std::string::npos) << breakdown;
     EXPECT_NE(breakdown.find("big 1 (1)"), std::string::npos) << breakdown;
   }
   EXPECT_EQ(on.triangles, off.triangles);
-  EXPECT_EQ(off.drawCalls - on.drawCalls, 2 + 5);
+  EXPECT_EQ(off.drawCalls - on.drawCalls, 1 + 5);
 }
 
 TEST(RenderQueue, CullsByFrustumAndLayer) {
