@@ -24,8 +24,9 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 layout(location = 4) in mat4 aModel;
 layout(location = 8) in mat3 aNormalMatrix;
+layout(location = 11) in vec4 aTint;
+layout(location = 12) in vec4 aMainST;
 uniform mat4 uViewProj;
-uniform vec4 uMainST;
 uniform vec4 uDetailST;
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -38,9 +39,9 @@ void main() {
   vec4 world = aModel * vec4(aPosition, 1.0);
   vWorldPos = world.xyz;
   vNormal = aNormalMatrix * aNormal;
-  vUv = aUv * uMainST.xy + uMainST.zw;
+  vUv = aUv * aMainST.xy + aMainST.zw;
   vDetailUv = aUv * uDetailST.xy + uDetailST.zw;
-  vColor = aColor;
+  vColor = aColor * aTint;
   gl_Position = uViewProj * world;
 }
 )";
@@ -59,7 +60,6 @@ uniform float uShadowNormalOffset;
 uniform sampler2D uMainTex;
 uniform sampler2D uDetailTex;
 uniform sampler2DShadow uShadowMap;
-uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uAdditive;
 uniform int uDoubleSided;
@@ -106,7 +106,7 @@ float Lit(vec3 n) {
 #endif
 
 void main() {
-  vec4 base = texture(uMainTex, vUv) * uColor * vColor;
+  vec4 base = texture(uMainTex, vUv) * vColor;
   vec3 albedo = ToLinear(base.rgb);
 #ifdef DETAIL
   albedo *= texture(uDetailTex, vDetailUv).rgb * 2.0;
@@ -299,6 +299,15 @@ GLuint Link(const char* vs, const char* fs, const char* name, std::string& error
   return p;
 }
 
+// Per-instance attributes (InstanceData: model, normal matrix, tint, main uv transform) on the
+// bound vertex array.
+void EnableInstanceAttributes() {
+  for (int i = 4; i <= 12; ++i) {
+    glEnableVertexAttribArray(i);
+    glVertexAttribDivisor(i, 1);
+  }
+}
+
 // As the shaders decode display colours (gamma 2).
 Vector3 ToLinear(const Color& c, float k = 1) { return Vector3(c.r * c.r, c.g * c.g, c.b * c.b) * k; }
 
@@ -319,7 +328,7 @@ struct GlRenderer::Impl {
     bool failed = false;
     uint64_t viewSerial = 0;  // the view whose uniforms it holds
     struct {
-      GLint viewProj, shadowMatrix, shadowNormalOffset, mainST, detailST, color, emission, additive, doubleSided,
+      GLint viewProj, shadowMatrix, shadowNormalOffset, detailST, emission, additive, doubleSided,
           smoothness, toLight, lightColor, ambientSky, ambientGround, fogColor, fogDensity, cameraPos,
           shadowStrength, shadowTexel;
     } u{};
@@ -341,6 +350,9 @@ struct GlRenderer::Impl {
 
   GLuint instanceBuffer = 0;
   size_t instanceCapacity = 0;
+  // The view's merged geometry (RenderQueue::mergedVertices), sent once per view.
+  GLuint mergedVao = 0, mergedVbo = 0, mergedEbo = 0;
+  size_t mergedVboCapacity = 0, mergedEboCapacity = 0;
   GLuint shadowFbo = 0, shadowDepth = 0;
   GLuint emptyVao = 0;
   GLuint canvasVao = 0, canvasVbo = 0, canvasEbo = 0;
@@ -370,6 +382,9 @@ struct GlRenderer::Impl {
   void Destroy();
   void BuryDead();
   GlMesh* Upload(const Mesh& mesh);
+  // Binds the vertex array of a batch: its mesh's, or the merged geometry's.
+  void BindGeometry(const RenderBatch& b);
+  void UploadMerged(const RenderQueue& q);
   GLuint Bind(const Texture* texture, GLuint fallback);
   void BindInstances(uint32_t firstInstance);
   void DrawShadowPass(const RenderQueue& q);
@@ -403,9 +418,7 @@ bool GlRenderer::Impl::BuildLit(int f, std::string& error) {
   TB_UNIFORM(viewProj, "uViewProj");
   TB_UNIFORM(shadowMatrix, "uShadowMatrix");
   TB_UNIFORM(shadowNormalOffset, "uShadowNormalOffset");
-  TB_UNIFORM(mainST, "uMainST");
   TB_UNIFORM(detailST, "uDetailST");
-  TB_UNIFORM(color, "uColor");
   TB_UNIFORM(emission, "uEmission");
   TB_UNIFORM(additive, "uAdditive");
   TB_UNIFORM(doubleSided, "uDoubleSided");
@@ -481,6 +494,22 @@ bool GlRenderer::Impl::Init(std::string& error) {
 
   glGenBuffers(1, &instanceBuffer);
   glGenVertexArrays(1, &emptyVao);
+  glGenVertexArrays(1, &mergedVao);
+  glGenBuffers(1, &mergedVbo);
+  glGenBuffers(1, &mergedEbo);
+  glBindVertexArray(mergedVao);
+  glBindBuffer(GL_ARRAY_BUFFER, mergedVbo);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), reinterpret_cast<void*>(offsetof(MergedVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), reinterpret_cast<void*>(offsetof(MergedVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), reinterpret_cast<void*>(offsetof(MergedVertex, uv)));
+  glEnableVertexAttribArray(3);
+  glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(MergedVertex), reinterpret_cast<void*>(offsetof(MergedVertex, color)));
+  EnableInstanceAttributes();
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mergedEbo);
+  glBindVertexArray(0);
 
   // Shadow map: depth texture compared in hardware (each tap is a 2 x 2 filtered comparison).
   const int size = std::max(0, settings.shadowMapSize);
@@ -560,10 +589,10 @@ void GlRenderer::Impl::Destroy() {
   const GLuint programs[] = {shadow, sky, canvas};
   for (GLuint p : programs)
     if (p) glDeleteProgram(p);
-  const GLuint buffers[] = {instanceBuffer, canvasVbo, canvasEbo};
-  glDeleteBuffers(3, buffers);
-  const GLuint arrays[] = {emptyVao, canvasVao};
-  glDeleteVertexArrays(2, arrays);
+  const GLuint buffers[] = {instanceBuffer, canvasVbo, canvasEbo, mergedVbo, mergedEbo};
+  glDeleteBuffers(5, buffers);
+  const GLuint arrays[] = {emptyVao, canvasVao, mergedVao};
+  glDeleteVertexArrays(3, arrays);
   const GLuint textures[] = {shadowDepth, white, grey};
   glDeleteTextures(3, textures);
   if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
@@ -676,10 +705,7 @@ GlMesh* GlRenderer::Impl::Upload(const Mesh& mesh) {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(12));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, 36, reinterpret_cast<void*>(20));
-    for (int i = 4; i <= 10; ++i) {
-      glEnableVertexAttribArray(i);
-      glVertexAttribDivisor(i, 1);
-    }
+    EnableInstanceAttributes();
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, gm->elements);
     glBindVertexArray(0);
   }
@@ -755,6 +781,27 @@ GLuint GlRenderer::Impl::Bind(const Texture* texture, GLuint fallback) {
   return gt->id;
 }
 
+void GlRenderer::Impl::BindGeometry(const RenderBatch& b) {
+  glBindVertexArray(b.mesh ? Upload(*b.mesh)->vao : mergedVao);
+}
+
+void GlRenderer::Impl::UploadMerged(const RenderQueue& q) {
+  const auto& vertices = q.mergedVertices();
+  const auto& indices = q.mergedIndices();
+  if (indices.empty()) return;
+  // Orphaned each view so the device never waits for the last one's draws.
+  auto send = [](GLenum target, GLuint buffer, size_t bytes, const void* data, size_t& capacity) {
+    glBindBuffer(target, buffer);
+    if (bytes > capacity) capacity = std::max(bytes, capacity * 2);
+    glBufferData(target, GLsizeiptr(capacity), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(target, 0, GLsizeiptr(bytes), data);
+  };
+  glBindVertexArray(mergedVao);
+  send(GL_ARRAY_BUFFER, mergedVbo, vertices.size() * sizeof(MergedVertex), vertices.data(), mergedVboCapacity);
+  send(GL_ELEMENT_ARRAY_BUFFER, mergedEbo, indices.size() * 4, indices.data(), mergedEboCapacity);
+  glBindVertexArray(0);
+}
+
 void GlRenderer::Impl::BindInstances(uint32_t first) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
   const size_t base = size_t(first) * sizeof(InstanceData);
@@ -764,6 +811,10 @@ void GlRenderer::Impl::BindInstances(uint32_t first) {
   for (int c = 0; c < 3; ++c)
     glVertexAttribPointer(8 + c, 3, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                           reinterpret_cast<void*>(base + offsetof(InstanceData, normal) + c * 12));
+  glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                        reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+  glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                        reinterpret_cast<void*>(base + offsetof(InstanceData, mainST)));
 }
 
 void GlRenderer::Impl::DrawShadowPass(const RenderQueue& q) {
@@ -782,8 +833,7 @@ void GlRenderer::Impl::DrawShadowPass(const RenderQueue& q) {
   boundProgram = shadow;
   glUniformMatrix4fv(shadowViewProj, 1, GL_FALSE, glm::value_ptr(q.shadow().lightViewProjection));
   for (const RenderBatch& b : q.shadowCasters()) {
-    GlMesh* gm = Upload(*b.mesh);
-    glBindVertexArray(gm->vao);
+    BindGeometry(b);
     BindInstances(b.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(size_t(b.indexStart) * 4), GLsizei(b.instanceCount));
@@ -803,7 +853,6 @@ void GlRenderer::Impl::DrawBatches(const std::vector<RenderBatch>& batches, bool
     if (!m.unlit() && m.smoothness() > 0) features |= kSpecular;
     LitProgram* p = UseLit(features);
     if (!p) continue;
-    GlMesh* gm = Upload(*b.mesh);
     if (m.doubleSided()) glDisable(GL_CULL_FACE);
     else glEnable(GL_CULL_FACE);
     if (transparent) {
@@ -816,18 +865,14 @@ void GlRenderer::Impl::DrawBatches(const std::vector<RenderBatch>& batches, bool
       glActiveTexture(GL_TEXTURE1);
       glBindTexture(GL_TEXTURE_2D, Bind(detail, grey));
     }
-    const Vector2 ms = m.textureScale(Material::kMainTex), mo = m.textureOffset(Material::kMainTex);
     const Vector2 ds = m.textureScale(Material::kDetailTex), dof = m.textureOffset(Material::kDetailTex);
-    glUniform4f(p->u.mainST, ms.x, ms.y, mo.x, mo.y);
     glUniform4f(p->u.detailST, ds.x, ds.y, dof.x, dof.y);
-    const Color& c = m.color();
-    glUniform4f(p->u.color, c.r, c.g, c.b, c.a);
     const Color& e = m.emission();
     glUniform3f(p->u.emission, e.r, e.g, e.b);
     glUniform1i(p->u.additive, m.blendMode() == BlendMode::Additive ? 1 : 0);
     glUniform1i(p->u.doubleSided, m.doubleSided() ? 1 : 0);
     glUniform1f(p->u.smoothness, m.smoothness());
-    glBindVertexArray(gm->vao);
+    BindGeometry(b);
     BindInstances(b.firstInstance);
     glDrawElementsInstanced(GL_TRIANGLES, GLsizei(b.indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(size_t(b.indexStart) * 4), GLsizei(b.instanceCount));
@@ -965,6 +1010,7 @@ void GlRenderer::RenderView(const CameraView& camera, std::span<const DrawItem> 
   if (bytes > m.instanceCapacity) m.instanceCapacity = std::max(bytes, m.instanceCapacity * 2);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(m.instanceCapacity), nullptr, GL_STREAM_DRAW);
   if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), q.instances().data());
+  m.UploadMerged(q);
 
   const bool shadowed = q.shadow().enabled && !q.shadowCasters().empty();
   if (shadowed) m.DrawShadowPass(q);
@@ -1033,6 +1079,10 @@ void GlRenderer::RenderView(const CameraView& camera, std::span<const DrawItem> 
   glBindVertexArray(0);
   m.CheckErrors("a 3D view");
 }
+
+void GlRenderer::SetMergeDraws(bool on) { impl_->queue.SetMerging(on); }
+
+std::string GlRenderer::DescribeLastView() const { return impl_->queue.Breakdown(); }
 
 bool GlRenderer::ReadPixels(std::vector<uint8_t>& out, int& w, int& h) {
   Impl& m = *impl_;

@@ -1,8 +1,9 @@
 #pragma once
 // The windowed renderer over OpenGL 3.3 core. Lit, textured meshes with a directional light,
 // a shadow map (one or four filtered taps), hemispheric ambient light, exponential fog and a gradient
-// sky; lighting in linear space (display values decoded with gamma 2), output encoded again. Equal mesh + material draws are
-// instanced. Below a render scale of 1 the 3D views are drawn into an offscreen target and
+// sky; lighting in linear space (display values decoded with gamma 2), output encoded again. Draws of one mesh
+// are instanced (colour and main uv transform per instance); small lone meshes that draw alike
+// are merged into one world-space stream per view (see RenderQueue). Below a render scale of 1 the 3D views are drawn into an offscreen target and
 // scaled up to the window (colour filtered, depth copied for the 2D pass's depth-tested parts).
 // Uses the window's context on the thread that made it.
 #include "platform/render/Renderer.h"
@@ -36,6 +37,10 @@ class GlRenderer final : public Renderer {
   void RenderView(const CameraView& camera, std::span<const DrawItem> items, const Environment& env) override;
   void EndFrame() override;
   bool ReadPixels(std::vector<uint8_t>& outRgba, int& outWidth, int& outHeight) override;
+  // On (the default): draws that differ only in colour or uv transform, and small meshes alone
+  // in their draw, share draws (RenderQueue::SetMerging). Off draws the reference picture.
+  void SetMergeDraws(bool on);
+  std::string DescribeLastView() const override;
 
  private:
   GlRenderer();

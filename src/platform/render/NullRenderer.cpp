@@ -44,6 +44,8 @@ void NullRenderer::EndFrame() {
   lastStats_ = stats_;
 }
 
+std::string NullRenderer::DescribeLastView() const { return queue_.Breakdown(); }
+
 bool NullRenderer::ReadPixels(std::vector<uint8_t>&, int& w, int& h) {
   w = h = 0;
   return false;

@@ -27,6 +27,7 @@ class NullRenderer final : public Renderer {
   void RenderView(const CameraView& camera, std::span<const DrawItem> items, const Environment& env) override;
   void EndFrame() override;
   bool ReadPixels(std::vector<uint8_t>& outRgba, int& outWidth, int& outHeight) override;
+  std::string DescribeLastView() const override;
 
  private:
   int width_, height_;

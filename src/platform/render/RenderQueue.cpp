@@ -3,16 +3,38 @@
 #include "platform/math/Euler.h"
 
 #include <algorithm>
+#include <fmt/format.h>
 #include <cmath>
 
 namespace tb {
 
 namespace {
-InstanceData Instance(const Matrix4& model) {
+glm::mat3 NormalMatrix(const Matrix4& model) {
   const glm::mat3 m(model);
   // A node scaled to zero has no inverse; its triangles are degenerate anyway.
   const float det = glm::determinant(m);
-  return {model, std::fabs(det) > 1e-12f ? glm::transpose(glm::inverse(m)) : m};
+  return std::fabs(det) > 1e-12f ? glm::transpose(glm::inverse(m)) : m;
+}
+Vector4 MainST(const Material* m) {
+  if (!m) return {1, 1, 0, 0};
+  const Vector2 scale = m->textureScale(Material::kMainTex), offset = m->textureOffset(Material::kMainTex);
+  return {scale.x, scale.y, offset.x, offset.y};
+}
+Vector4 ColorOf(const Material* m) {
+  if (!m) return Vector4(1.0f);
+  const Color& c = m->color();
+  return {c.r, c.g, c.b, c.a};
+}
+// Everything the renderer reads from a material but its colour and main-texture uv transform.
+bool DrawAlike(const Material& a, const Material& b) {
+  if (&a == &b) return true;
+  if (a.blendMode() != b.blendMode() || a.unlit() != b.unlit() || a.doubleSided() != b.doubleSided() ||
+      a.smoothness() != b.smoothness() || !(a.emission() == b.emission()) || a.mainTexture() != b.mainTexture())
+    return false;
+  const TexturePtr& detail = a.texture(Material::kDetailTex);
+  if (detail != b.texture(Material::kDetailTex)) return false;
+  return !detail || (a.textureScale(Material::kDetailTex) == b.textureScale(Material::kDetailTex) &&
+                     a.textureOffset(Material::kDetailTex) == b.textureOffset(Material::kDetailTex));
 }
 float MaxSide(const Bounds& b) {
   const Vector3 s = b.size();
@@ -72,9 +94,13 @@ void RenderQueue::Build(const CameraView& camera, std::span<const DrawItem> item
   opaque_.clear();
   transparent_.clear();
   shadow_.clear();
-  instanceItems_.clear();
+  instanceSources_.clear();
   instances_.clear();
-  instancesMade_ = false;
+  states_.clear();
+  stateOf_.clear();
+  mergedParts_.clear();
+  mergedIndexCount_ = 0;
+  instancesMade_ = mergedMade_ = false;
   visible_ = culled_ = 0;
   pixelViewport_ = PixelViewport(camera.viewport, screenWidth, screenHeight);
   drawsSky_ = camera.clear == ClearMode::Sky;
@@ -114,7 +140,7 @@ void RenderQueue::Build(const CameraView& camera, std::span<const DrawItem> item
   }
   // Opaque: group equal draws, then nearest batches first (less overdraw).
   std::sort(opaqueEntries_.begin(), opaqueEntries_.end(), [](const Entry& a, const Entry& b) {
-    if (a.material != b.material) return a.material < b.material;
+    if (a.state != b.state) return a.state < b.state;
     if (a.mesh != b.mesh) return a.mesh < b.mesh;
     if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
     if (a.indexCount != b.indexCount) return a.indexCount < b.indexCount;
@@ -122,6 +148,7 @@ void RenderQueue::Build(const CameraView& camera, std::span<const DrawItem> item
     return a.distance < b.distance;
   });
   MakeBatches(opaqueEntries_, opaque_, true);
+  if (merging_) MergeLoneBatches(opaque_, true);
   std::stable_sort(opaque_.begin(), opaque_.end(),
                    [](const RenderBatch& a, const RenderBatch& b) { return a.distance < b.distance; });
   // Transparent: farthest first; neighbours that happen to match still share a draw.
@@ -135,6 +162,22 @@ void RenderQueue::Build(const CameraView& camera, std::span<const DrawItem> item
     return a.indexCount < b.indexCount;
   });
   MakeBatches(shadowEntries_, shadow_, false);
+  if (merging_) MergeLoneBatches(shadow_, false);
+}
+
+const Material* RenderQueue::StateOf(const Material* m) {
+  if (!merging_) return m;
+  for (const auto& [material, state] : stateOf_)
+    if (material == m) return state;
+  const Material* state = m;
+  for (const Material* s : states_)
+    if (DrawAlike(*s, *m)) {
+      state = s;
+      break;
+    }
+  if (state == m) states_.push_back(m);
+  stateOf_.emplace_back(m, state);
+  return state;
 }
 
 void RenderQueue::AddRanges(const DrawItem& item, const Mesh& mesh, size_t count, float distance, bool shadow) {
@@ -157,7 +200,8 @@ void RenderQueue::AddRanges(const DrawItem& item, const Mesh& mesh, size_t count
            (shadow ? drawn(j) != nullptr : drawn(j) == m))
       ++j;
     const uint32_t start = subs[i].indexStart, end = subs[j - 1].indexStart + subs[j - 1].indexCount;
-    const Entry e{&item, &mesh, int(i), start, end - start, shadow ? nullptr : m, distance};
+    const Entry e{&item, &mesh, int(i), start, end - start, shadow ? nullptr : m, shadow ? nullptr : StateOf(m),
+                  distance};
     if (shadow) shadowEntries_.push_back(e);
     else (m->transparent() ? transparentEntries_ : opaqueEntries_).push_back(e);
     i = j;
@@ -169,12 +213,13 @@ void RenderQueue::MakeBatches(std::vector<Entry>& entries, std::vector<RenderBat
     const bool receive = e.item->receiveShadows;
     if (!out.empty()) {
       RenderBatch& b = out.back();
-      if (b.mesh == e.mesh && b.subMesh == e.subMesh && b.indexCount == e.indexCount && (!withMaterial || (b.material == e.material && b.receiveShadows == receive)) &&
+      if (b.mesh == e.mesh && b.subMesh == e.subMesh && b.indexCount == e.indexCount &&
+          (!withMaterial || (b.material == e.state && b.receiveShadows == receive)) &&
           b.instanceCount < kMaxInstancesPerBatch) {
         ++b.instanceCount;
         b.distance = e.material && e.material->transparent() ? std::max(b.distance, e.distance)
                                                              : std::min(b.distance, e.distance);
-        instanceItems_.push_back(e.item);
+        instanceSources_.push_back({e.item, e.material});
         continue;
       }
     }
@@ -183,24 +228,176 @@ void RenderQueue::MakeBatches(std::vector<Entry>& entries, std::vector<RenderBat
     b.subMesh = e.subMesh;
     b.indexStart = e.indexStart;
     b.indexCount = e.indexCount;
-    b.material = withMaterial ? e.material : nullptr;
+    b.material = withMaterial ? e.state : nullptr;
     b.receiveShadows = receive;
-    b.firstInstance = static_cast<uint32_t>(instanceItems_.size());
+    b.firstInstance = static_cast<uint32_t>(instanceSources_.size());
     b.instanceCount = 1;
     b.distance = e.distance;
     out.push_back(b);
-    instanceItems_.push_back(e.item);
+    instanceSources_.push_back({e.item, e.material});
   }
+}
+
+void RenderQueue::MergeLoneBatches(std::vector<RenderBatch>& batches, bool withMaterial) {
+  lone_.clear();
+  for (size_t i = 0; i < batches.size(); ++i) {
+    const RenderBatch& b = batches[i];
+    if (b.instanceCount == 1 && b.mesh && b.mesh->vertexCount() <= kMaxMergedMeshVertices) lone_.push_back(i);
+  }
+  if (lone_.size() < 2) return;
+  // The uv transform is baked into the merged uvs, which a detail map reads as well: with one,
+  // only draws with the same transform are merged (and keep it as their instance's).
+  auto material = [&](size_t i) { return instanceSources_[batches[i].firstInstance].material; };
+  auto keepsST = [&](size_t i) {
+    const Material* state = batches[i].material;
+    return state && state->texture(Material::kDetailTex) != nullptr;
+  };
+  auto less = [&](size_t a, size_t b) {
+    const RenderBatch &x = batches[a], &y = batches[b];
+    if (x.material != y.material) return x.material < y.material;
+    if (withMaterial && x.receiveShadows != y.receiveShadows) return x.receiveShadows < y.receiveShadows;
+    if (keepsST(a)) {
+      const Vector4 sa = MainST(material(a)), sb = MainST(material(b));
+      for (int k = 0; k < 4; ++k)
+        if (sa[k] != sb[k]) return sa[k] < sb[k];
+    }
+    return false;
+  };
+  auto alike = [&](size_t a, size_t b) { return !less(a, b) && !less(b, a); };
+  std::stable_sort(lone_.begin(), lone_.end(), less);
+  for (size_t g = 0; g < lone_.size();) {
+    size_t end = g + 1;
+    while (end < lone_.size() && alike(lone_[g], lone_[end])) ++end;
+    if (end - g >= 2) {
+      const RenderBatch& first = batches[lone_[g]];
+      RenderBatch merged;
+      merged.mesh = nullptr;
+      merged.material = withMaterial ? first.material : nullptr;
+      merged.receiveShadows = first.receiveShadows;
+      merged.indexStart = mergedIndexCount_;
+      merged.distance = first.distance;
+      merged.instanceCount = 1;
+      merged.firstInstance = static_cast<uint32_t>(instanceSources_.size());
+      instanceSources_.push_back({nullptr, keepsST(lone_[g]) ? material(lone_[g]) : nullptr});
+      for (size_t k = g; k < end; ++k) {
+        RenderBatch& b = batches[lone_[k]];
+        const InstanceSource& src = instanceSources_[b.firstInstance];
+        mergedParts_.push_back({src.item, b.mesh, b.indexStart, b.indexCount, withMaterial ? src.material : nullptr});
+        merged.indexCount += b.indexCount;
+        merged.distance = std::min(merged.distance, b.distance);
+        b.instanceCount = 0;  // taken
+      }
+      mergedIndexCount_ += merged.indexCount;
+      batches.push_back(merged);
+    }
+    g = end;
+  }
+  std::erase_if(batches, [](const RenderBatch& b) { return b.instanceCount == 0; });
 }
 
 const std::vector<InstanceData>& RenderQueue::instances() const {
   if (!instancesMade_) {
     instances_.clear();
-    instances_.reserve(instanceItems_.size());
-    for (const DrawItem* item : instanceItems_) instances_.push_back(Instance(item->model));
+    instances_.reserve(instanceSources_.size());
+    for (const InstanceSource& s : instanceSources_) {
+      const Matrix4 model = s.item ? s.item->model : Matrix4(1.0f);
+      instances_.push_back({model, NormalMatrix(model), ColorOf(s.item ? s.material : nullptr), MainST(s.material)});
+    }
     instancesMade_ = true;
   }
   return instances_;
+}
+
+const std::vector<MergedVertex>& RenderQueue::mergedVertices() const {
+  if (!mergedMade_) {
+    mergedVertices_.clear();
+    mergedIndices_.clear();
+    mergedSpans_.clear();
+    mergedIndices_.reserve(mergedIndexCount_);
+    for (const MergedPart& p : mergedParts_) {
+      const Mesh& mesh = *p.mesh;
+      const auto& indices = mesh.indices();
+      // The vertices the range uses (a range of a mesh lies mostly in one span of them).
+      uint32_t lo = UINT32_MAX, hi = 0;
+      for (uint32_t i = p.indexStart; i < p.indexStart + p.indexCount; ++i) {
+        lo = std::min(lo, indices[i]);
+        hi = std::max(hi, indices[i]);
+      }
+      // A shadow caster already in the view's merged geometry uses the vertices there (only the
+      // positions matter to it).
+      const MergedSpan* shared = nullptr;
+      if (!p.material)
+        for (size_t k = 0; k < mergedSpans_.size() && !shared; ++k) {
+          const MergedSpan& s = mergedSpans_[k];
+          const MergedPart& q = mergedParts_[k];
+          if (q.material && q.item == p.item && q.mesh == p.mesh && s.lo <= lo && hi <= s.hi) shared = &s;
+        }
+      if (shared) {
+        for (uint32_t i = p.indexStart; i < p.indexStart + p.indexCount; ++i)
+          mergedIndices_.push_back(indices[i] - shared->lo + shared->base);
+        mergedSpans_.push_back(*shared);
+        continue;
+      }
+      const uint32_t base = static_cast<uint32_t>(mergedVertices_.size());
+      mergedSpans_.push_back({lo, hi, base});
+      for (uint32_t i = p.indexStart; i < p.indexStart + p.indexCount; ++i) mergedIndices_.push_back(indices[i] - lo + base);
+      const Matrix4& model = p.item->model;
+      const glm::mat3 normal = NormalMatrix(model);
+      const Vector4 color = ColorOf(p.material);
+      // A material with a detail map keeps its uv transform on the instance (see MergeLoneBatches).
+      const bool bakeST = p.material && !p.material->texture(Material::kDetailTex);
+      const Vector4 st = bakeST ? MainST(p.material) : Vector4(1, 1, 0, 0);
+      const auto& positions = mesh.vertices();
+      const auto& normals = mesh.normals();
+      const auto& uvs = mesh.uvs();
+      const auto& colors = mesh.colors();
+      for (uint32_t v = lo; v <= hi; ++v) {
+        MergedVertex out;
+        out.position = Vector3(model * Vector4(positions[v], 1.0f));
+        out.normal = normal * (normals.empty() ? Vector3(0, 1, 0) : normals[v]);
+        const Vector2 uv = uvs.empty() ? Vector2(0.0f) : uvs[v];
+        out.uv = uv * Vector2(st.x, st.y) + Vector2(st.z, st.w);
+        const Color c = colors.empty() ? Color::White() : colors[v];
+        out.color = Vector4(c.r, c.g, c.b, c.a) * color;
+        mergedVertices_.push_back(out);
+      }
+    }
+    mergedMade_ = true;
+  }
+  return mergedVertices_;
+}
+
+const std::vector<uint32_t>& RenderQueue::mergedIndices() const {
+  mergedVertices();
+  return mergedIndices_;
+}
+
+std::string RenderQueue::Breakdown() const {
+  std::string out;
+  auto list = [&](const char* title, const std::vector<RenderBatch>& batches) {
+    struct Group {
+      std::string_view name;
+      int draws = 0;
+      uint32_t instances = 0;
+    };
+    std::vector<Group> groups;
+    for (const RenderBatch& b : batches) {
+      const std::string_view name = b.mesh ? std::string_view(b.mesh->name()) : std::string_view("(merged)");
+      auto g = std::find_if(groups.begin(), groups.end(), [&](const Group& x) { return x.name == name; });
+      if (g == groups.end()) g = groups.insert(groups.end(), Group{name});
+      ++g->draws;
+      g->instances += b.instanceCount;
+    }
+    std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.draws > b.draws; });
+    if (!out.empty()) out += "; ";
+    out += fmt::format("{} {}:", title, batches.size());
+    for (const Group& g : groups) out += fmt::format(" {} {} ({}),", g.name, g.draws, g.instances);
+    if (!groups.empty()) out.pop_back();
+  };
+  list("shadow", shadow_);
+  list("opaque", opaque_);
+  list("transparent", transparent_);
+  return out;
 }
 
 void RenderQueue::AddTo(FrameStats& stats) const {

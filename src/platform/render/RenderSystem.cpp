@@ -230,7 +230,10 @@ void RenderSystem::LogStats() {
   StatsWindow& w = statsWindow_;
   ++w.frames;
   w.drawCalls += f.drawCalls;
-  w.maxDrawCalls = std::max(w.maxDrawCalls, f.drawCalls);
+  if (f.drawCalls > w.maxDrawCalls) {
+    w.maxDrawCalls = f.drawCalls;
+    w.busiest = renderer_->DescribeLastView();
+  }
   w.shadowDrawCalls += f.shadowDrawCalls;
   w.canvasDrawCalls += f.canvasDrawCalls;
   w.triangles += f.triangles;
@@ -246,6 +249,7 @@ void RenderSystem::LogStats() {
              w.frames, w.seconds > 0 ? n / w.seconds : 0.0, w.drawCalls / n, w.maxDrawCalls,
              w.shadowDrawCalls / n, w.canvasDrawCalls / n, w.triangles / n, renderer_->renderScale() * 100,
              1000 * w.renderThreadSeconds / n, 1000 * (process - w.processStart) / (n - 1));
+  log::Debug("Render: the busiest frame's last view: {}", w.busiest);
   w = StatsWindow{};
   w.processStart = process;
 }

@@ -97,6 +97,7 @@ class RenderSystem final : public WorldSystem {
     long drawCalls = 0, shadowDrawCalls = 0, canvasDrawCalls = 0, triangles = 0;
     double seconds = 0, renderThreadSeconds = 0;
     double processStart = -1;  // process CPU time at the window's first frame
+    std::string busiest;       // the draws of the frame with the most
   } statsWindow_;
   void LogStats();
 };

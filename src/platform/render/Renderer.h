@@ -118,6 +118,9 @@ class Renderer {
   int sceneWidth() const;
   int sceneHeight() const;
 
+  // Diagnostics: the last view's draws grouped by list and mesh name (see RenderQueue::Breakdown).
+  virtual std::string DescribeLastView() const { return {}; }
+
   // Counters of the frame being drawn (reset by BeginFrame) and of the last finished frame.
   const FrameStats& stats() const { return stats_; }
   const FrameStats& lastFrameStats() const { return lastStats_; }

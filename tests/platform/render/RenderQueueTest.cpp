@@ -39,26 +39,121 @@ struct Scene {
 
 TEST(RenderQueue, EqualDrawsShareOneInstancedBatch) {
   Scene s;
+  // Paint differs from steel only in colour and uv offset: with merging both are one draw whose
+  // instances carry their own colour and offset.
+  s.paint[0]->SetColor({0.8f, 0.1f, 0.1f});
+  s.paint[0]->SetTextureOffset(Material::kMainTex, {0.25f, 0.5f});
   for (int i = 0; i < 16; ++i) s.items.push_back(MakeDrawItem(*s.box, s.steel, At({float(i) - 8, 0, 10})));
   for (int i = 0; i < 4; ++i) s.items.push_back(MakeDrawItem(*s.box, s.paint, At({float(i), 1, 12})));
   for (int i = 0; i < 8; ++i) s.items.push_back(MakeDrawItem(*s.wheel, s.wheelMats, At({float(i), 0, 8})));
-  RenderQueue q;
+  for (bool merging : {false, true}) {
+    SCOPED_TRACE(merging ? "merging" : "not merging");
+    RenderQueue q;
+    q.SetMerging(merging);
+    Environment env;
+    env.shadows = false;
+    q.Build(LookingAlongZ(), s.items, env, 1280, 720, 2048);
+    // Boxes (steel and painted apart without merging), tyres, rims.
+    const size_t draws = merging ? 3 : 4;
+    ASSERT_EQ(q.opaque().size(), draws);
+    uint32_t instances = 0, painted = 0;
+    for (const RenderBatch& b : q.opaque()) {
+      instances += b.instanceCount;
+      for (uint32_t i = b.firstInstance; i < b.firstInstance + b.instanceCount; ++i) {
+        const InstanceData& d = q.instances()[i];
+        if (d.color != Vector4(0.8f, 0.1f, 0.1f, 1)) continue;
+        ++painted;
+        EXPECT_EQ(d.mainST, Vector4(1, 1, 0.25f, 0.5f));
+        EXPECT_EQ(b.mesh, s.box.get());
+        if (merging) {
+          EXPECT_EQ(b.instanceCount, 20u);
+        }
+      }
+    }
+    EXPECT_EQ(painted, 4u);
+    EXPECT_EQ(instances, 16u + 4 + 8 + 8);
+    EXPECT_EQ(q.instances().size(), instances);
+    // Nearest batch first.
+    for (size_t i = 1; i < q.opaque().size(); ++i) EXPECT_LE(q.opaque()[i - 1].distance, q.opaque()[i].distance);
+    FrameStats stats;
+    q.AddTo(stats);
+    EXPECT_EQ(stats.drawCalls, int(draws) + 1);  // and the sky
+    EXPECT_EQ(stats.triangles, 1 + 20 * 12 + 8 * long(s.wheel->triangleCount()));
+    EXPECT_EQ(stats.visibleItems, 28);
+  }
+}
+
+TEST(RenderQueue, LoneSmallMeshesThatDrawAlikeAreMergedInWorldSpace) {
+  // Three distinct small meshes whose materials differ only in colour and uv offset; one with
+  // another texture; a mesh too large to merge; two with a detail map and different offsets.
+  auto material = [](Color c, Vector2 offset, TexturePtr texture = nullptr, TexturePtr detail = nullptr) {
+    auto m = std::make_shared<Material>();
+    m->SetColor(c);
+    m->SetTextureOffset(Material::kMainTex, offset);
+    if (texture) m->SetMainTexture(texture);
+    if (detail) m->SetTexture(Material::kDetailTex, detail);
+    return std::vector<MaterialPtr>{m};
+  };
+  const TexturePtr other = std::make_shared<Texture>("other", TextureSettings{});
+  const TexturePtr detail = std::make_shared<Texture>("detail", TextureSettings{});
+  const MeshPtr a = MakeBox({}, "a"), b = MakeBox({.size = {2, 1, 1}}, "b"), d = MakeBox({}, "d");
+  const MeshPtr c = MakeTrackStrip({.path = {{0, 0, 0}, {0, 0, 2}, {0, 1, 2}, {0, 1, 0}}}, "c");  // two sub-meshes
+  const MeshPtr big = MakePlane(10, 40, "big"), e = MakeBox({}, "e"), f = MakeBox({}, "f");
+  ASSERT_GT(big->vertexCount(), RenderQueue::kMaxMergedMeshVertices);
+  const auto red = material({1, 0, 0}, {0.5f, 0}), green = material({0, 1, 0}, {0, 0.25f}), white = material({}, {});
+  const std::vector<MaterialPtr> whiteTwice = {white[0], white[0]};
+  const auto textured = material({}, {}, other);
+  const auto detail1 = material({}, {0.1f, 0}, nullptr, detail), detail2 = material({}, {0.2f, 0}, nullptr, detail);
+  const Matrix4 atA = glm::rotate(At({-3, 0, 10}), 0.7f, Vector3(0, 1, 0));
+  std::vector<DrawItem> items = {MakeDrawItem(*a, red, atA),         MakeDrawItem(*b, green, At({0, 0, 10})),
+                                 MakeDrawItem(*c, whiteTwice, At({3, 0, 10})), MakeDrawItem(*d, textured, At({6, 0, 10})),
+                                 MakeDrawItem(*big, white, At({0, -1, 20})), MakeDrawItem(*e, detail1, At({-6, 0, 10})),
+                                 MakeDrawItem(*f, detail2, At({-8, 0, 10}))};
+  items[1].receiveShadows = false;
   Environment env;
-  env.shadows = false;
-  q.Build(LookingAlongZ(), s.items, env, 1280, 720, 2048);
-  // steel boxes, painted boxes, tyres, rims: four draws.
-  ASSERT_EQ(q.opaque().size(), 4u);
-  uint32_t instances = 0;
-  for (const RenderBatch& b : q.opaque()) instances += b.instanceCount;
-  EXPECT_EQ(instances, 16u + 4 + 8 + 8);
-  EXPECT_EQ(q.instances().size(), instances);
-  // Nearest batch first.
-  for (size_t i = 1; i < q.opaque().size(); ++i) EXPECT_LE(q.opaque()[i - 1].distance, q.opaque()[i].distance);
-  FrameStats stats;
-  q.AddTo(stats);
-  EXPECT_EQ(stats.drawCalls, 4 + 1);  // and the sky
-  EXPECT_EQ(stats.triangles, 1 + 20 * 12 + 8 * long(s.wheel->triangleCount()));
-  EXPECT_EQ(stats.visibleItems, 28);
+  env.minShadowCasterSize = 0;
+  FrameStats off, on;
+  for (bool merging : {false, true}) {
+    RenderQueue q;
+    q.SetMerging(merging);
+    q.Build(LookingAlongZ(), items, env, 1280, 720, 1024);
+    q.AddTo(merging ? on : off);
+    if (!merging) {
+      EXPECT_EQ(q.opaque().size(), 7u);
+      EXPECT_EQ(q.shadowCasters().size(), 7u);
+      EXPECT_TRUE(q.mergedIndices().empty());
+      continue;
+    }
+    // a and c in one draw; b (receiving no shadows), d, big, e and f on their own.
+    ASSERT_EQ(q.opaque().size(), 6u);
+    const RenderBatch* merged = nullptr;
+    for (const RenderBatch& batch : q.opaque())
+      if (!batch.mesh) merged = &batch;
+    ASSERT_NE(merged, nullptr);
+    EXPECT_EQ(merged->indexCount, a->indices().size() + c->indices().size());
+    EXPECT_EQ(merged->instanceCount, 1u);
+    EXPECT_EQ(q.instances()[merged->firstInstance].model, Matrix4(1.0f));
+    // In the shadow map everything small is one draw; the large mesh casts on its own.
+    ASSERT_EQ(q.shadowCasters().size(), 2u);
+    // The shadow map's merged draw (b included) reuses the view's vertices of a and c.
+    const size_t abc = a->vertexCount() + b->vertexCount() + c->vertexCount();
+    EXPECT_EQ(q.mergedVertices().size(), abc + d->vertexCount() + e->vertexCount() + f->vertexCount());
+    // a's first vertex in world space, its colour and uv offset baked in.
+    const Vector3 world = Vector3(atA * Vector4(a->vertices()[0], 1));
+    const Vector2 uv = a->uvs()[0] + Vector2(0.5f, 0);
+    const bool found = std::any_of(q.mergedVertices().begin(), q.mergedVertices().end(), [&](const MergedVertex& v) {
+      return glm::length(v.position - world) < 1e-5f && glm::length(v.uv - uv) < 1e-6f && v.color == Vector4(1, 0, 0, 1);
+    });
+    EXPECT_TRUE(found);
+    for (uint32_t i : q.mergedIndices()) ASSERT_LT(i, q.mergedVertices().size());
+    // The diagnostic line names the lists and meshes: draws (instances).
+    const std::string breakdown = q.Breakdown();
+    EXPECT_EQ(breakdown.rfind("shadow 2:", 0), 0u) << breakdown;
+    EXPECT_NE(breakdown.find("opaque 6: b 1 (1), (merged) 1 (1), "), std::string::npos) << breakdown;
+    EXPECT_NE(breakdown.find("big 1 (1)"), std::string::npos) << breakdown;
+  }
+  EXPECT_EQ(on.triangles, off.triangles);
+  EXPECT_EQ(off.drawCalls - on.drawCalls, 1 + 5);
 }
 
 TEST(RenderQueue, CullsByFrustumAndLayer) {
@@ -117,7 +212,7 @@ TEST(RenderQueue, SubMeshesWithoutMaterialAreSkipped) {
   RenderQueue q;
   q.Build(LookingAlongZ(), s.items, env, 1280, 720, 2048);
   long tris = 0;
-  for (const RenderBatch& b : q.opaque()) tris += b.mesh->subMeshes()[b.subMesh].indexCount / 3 * b.instanceCount;
+  for (const RenderBatch& b : q.opaque()) tris += b.indexCount / 3 * b.instanceCount;
   const long tyre = s.wheel->subMeshes()[0].indexCount / 3, rim = s.wheel->subMeshes()[1].indexCount / 3;
   EXPECT_EQ(tris, tyre + rim);
 }
@@ -180,6 +275,7 @@ TEST(RenderQueue, FarWheelsUseTheirStandInAndSmallCastersCastNoShadow) {
     Environment env;
     env.minShadowCasterSize = c.minCasterSize;
     RenderQueue q;
+    q.SetMerging(false);  // the lone hull and wheel would share one merged draw
     q.Build(LookingAlongZ(), items, env, 1280, 720, 1024);
     int wheelBatches = 0;
     for (const RenderBatch& b : q.opaque()) {

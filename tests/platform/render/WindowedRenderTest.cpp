@@ -14,6 +14,7 @@
 #include "platform/render/ProceduralMeshes.h"
 #include "platform/render/ProceduralTextures.h"
 
+#include <fmt/format.h>
 #include <glm/gtc/matrix_transform.hpp>
 // The test reads its screenshots back; the library only writes them.
 #define STB_IMAGE_IMPLEMENTATION
@@ -149,7 +150,7 @@ TEST_F(WindowedRender, LitBoxOnTerrainIsNotBlank) {
   const Vector3 top = Screen({0, 2, 0}), front = Screen({0, 1, -1});
   EXPECT_GT(p.Luma(top.x, top.y + 2), p.Luma(front.x, front.y));
   const FrameStats& stats = renderer_->lastFrameStats();
-  EXPECT_EQ(stats.drawCalls, 2 + 2 + 1);  // shadow pass, scene, sky
+  EXPECT_EQ(stats.drawCalls, 1 + 2 + 1);  // shadow pass (box and terrain merged), scene, sky
   // The null renderer plans the same frame.
   NullRenderer null(kW, kH);
   null.BeginFrame();
@@ -388,25 +389,32 @@ TEST_F(WindowedRender, RenderScaleShadesFewerPixelsAndKeepsThePicture) {
   EXPECT_LT(MeanDifference(full, again), 0.01);
 }
 
-TEST_F(WindowedRender, InstancedBatchDrawsTheSamePixelsAsSeparateDraws) {
-  // A 4 x 4 field of boxes sharing one mesh: with one material they are one instanced draw, with
-  // a material each they are sixteen (the shadow map needs no material: one draw either way).
-  const MeshPtr cube = MakeBox({.size = {1.2f, 1.2f, 1.2f}, .center = {0, 0.6f, 0}});
-  std::vector<std::vector<MaterialPtr>> own(16);
-  auto shared = std::make_shared<Material>("shared");
-  shared->SetColor({0.2f, 0.5f, 0.9f});
-  std::vector<MaterialPtr> sharedList = {shared};
-  auto draw = [&](bool separate, FrameStats& stats) {
+TEST_F(WindowedRender, MergedAndInstancedDrawsKeepThePicture) {
+  // A 4 x 4 field of checkered boxes, each with its own colour and uv offset (a wreck's darkened
+  // copy, a scrolling track): the first half share one mesh (instanced), the second half each
+  // have their own (merged into world space), one with another texture. With merging the field
+  // is two draws in the view and one in the shadow map; without, a draw per box in each. The
+  // picture is the same.
+  const MeshPtr cube = MakeBox({.size = {1.2f, 1.2f, 1.2f}, .center = {0, 0.6f, 0}, .uvPerMetre = 1});
+  const TexturePtr checker = MakeCheckerTexture({1, 1, 1}, {0.4f, 0.4f, 0.4f});
+  const TexturePtr other = MakeCheckerTexture({1, 1, 1}, {0.1f, 0.1f, 0.1f}, 64, 4);
+  std::vector<MeshPtr> own(16);
+  std::vector<std::vector<MaterialPtr>> materials(16);
+  for (int i = 0; i < 16; ++i) {
+    auto m = std::make_shared<Material>(fmt::format("box {}", i));
+    m->SetMainTexture(i == 12 ? other : checker);
+    m->SetColor({0.3f + 0.04f * i, 0.5f, 0.9f - 0.05f * i});
+    m->SetTextureOffset(Material::kMainTex, {0.07f * i, 0.03f * i});
+    materials[i] = {m};
+    if (i >= 8) own[i] = cube->Clone(fmt::format("own cube {}", i));
+  }
+  auto draw = [&](bool merge, FrameStats& stats) {
+    renderer_->SetMergeDraws(merge);
     items_ = {MakeDrawItem(*terrain_, groundMats_, Matrix4(1.0f))};
     for (int i = 0; i < 16; ++i) {
       const Matrix4 model = glm::rotate(glm::translate(Matrix4(1.0f), Vector3((i % 4) * 3.0f - 4.5f, 0, (i / 4) * 3.0f - 4.5f)),
                                         glm::radians(i * 17.0f), Vector3(0, 1, 0));
-      if (separate) {
-        own[i] = {std::make_shared<Material>(*shared)};
-        items_.push_back(MakeDrawItem(*cube, own[i], model));
-      } else {
-        items_.push_back(MakeDrawItem(*cube, sharedList, model));
-      }
+      items_.push_back(MakeDrawItem(i >= 8 ? *own[i] : *cube, materials[i], model));
     }
     renderer_->BeginFrame();
     renderer_->RenderView(camera_, items_, env_);
@@ -417,17 +425,21 @@ TEST_F(WindowedRender, InstancedBatchDrawsTheSamePixelsAsSeparateDraws) {
     return p;
   };
   env_.shadows = true;
-  FrameStats batched, separate;
-  const Picture a = draw(false, batched);
-  const Picture b = draw(true, separate);
-  ASSERT_EQ(batched.visibleItems, 17);
-  EXPECT_EQ(separate.drawCalls - batched.drawCalls, 15);
-  EXPECT_EQ(separate.shadowDrawCalls, batched.shadowDrawCalls);
-  EXPECT_EQ(batched.triangles, separate.triangles);
+  FrameStats merged, separate;
+  const Picture a = draw(true, merged);
+  const Picture b = draw(false, separate);
+  renderer_->SetMergeDraws(true);
+  ASSERT_EQ(merged.visibleItems, 17);
+  // View: terrain, the shared mesh's 8, the 7 own meshes alike, the one with another texture.
+  EXPECT_EQ(separate.drawCalls - separate.shadowDrawCalls, 1 + 16 + 1);
+  EXPECT_EQ(merged.drawCalls - merged.shadowDrawCalls, 1 + 3 + 1);
+  EXPECT_EQ(merged.shadowDrawCalls, 2);  // the shared mesh's 8, the rest merged
+  EXPECT_EQ(merged.triangles, separate.triangles);
   EXPECT_LT(MeanDifference(a, b), 0.01);
-  const Vector3 at = Screen({-4.5f + 3, 0.6f, -4.5f + 3});
-  const uint8_t* blue = a.At(at.x, at.y);
-  EXPECT_GT(blue[2], blue[0] + 30);
+  // The boxes show their own colours: blue-ish first, red-ish last.
+  const Vector3 first = Screen({-4.5f, 0.6f, -4.5f}), last = Screen({4.5f, 0.6f, 4.5f});
+  EXPECT_GT(a.At(first.x, first.y)[2], a.At(first.x, first.y)[0] + 30);
+  EXPECT_GT(a.At(last.x, last.y)[0], a.At(last.x, last.y)[2]);
 }
 
 TEST_F(WindowedRender, GlowSpritesAddLightWherePuffsCover) {
