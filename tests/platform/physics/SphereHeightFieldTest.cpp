@@ -1,10 +1,12 @@
 // The sphere-on-height-field algorithm against Bullet's generic path (a sphere-triangle algorithm
 // per triangle): the same contacts wherever the sphere's centre is above the ground, and contacts
-// pushing out upwards where it has sunk under it.
+// pushing out upwards where it has sunk under it. The height field's own walk over the triangles
+// in a box against Bullet's.
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -127,6 +129,49 @@ TEST(SphereHeightField, GivesBulletsContactsWhereTheCentreIsAboveTheGround) {
         }
       }
   EXPECT_GT(touching, 40) << "most cases touch the ground";
+}
+
+// Every triangle with its bounds in the box, as Bullet's own walk and its callbacks' bounds test
+// find them, in the same order.
+TEST(SphereHeightField, TerrainWalkGivesBulletsTrianglesInABox) {
+  std::vector<float> heights;
+  for (int z = 0; z < kSamples; ++z)
+    for (int x = 0; x < kSamples; ++x) heights.push_back(Ground(x, z));
+  const auto [lo, hi] = std::minmax_element(heights.begin(), heights.end());
+  TerrainShape field(kSamples, kSamples, heights.data(), *lo, *hi);
+  field.setLocalScaling(btVector3(kCell, 1, kCell));
+  struct Collect : btTriangleCallback {
+    btVector3 boxLo, boxHi;
+    std::vector<std::array<btScalar, 11>> found;
+    void processTriangle(btVector3* v, int part, int index) override {
+      btVector3 tlo = v[0], thi = v[0];
+      for (int i = 1; i < 3; ++i) {
+        tlo.setMin(v[i]);
+        thi.setMax(v[i]);
+      }
+      if (!TestAabbAgainstAabb2(tlo, thi, boxLo, boxHi)) return;
+      found.push_back({btScalar(part), btScalar(index), v[0].x(), v[0].y(), v[0].z(), v[1].x(), v[1].y(), v[1].z(),
+                       v[2].x(), v[2].y(), v[2].z()});
+    }
+  };
+  // Boxes inside, on cell lines, across the border, above and below the ground, and outside.
+  const float boxes[][6] = {{-1, -1, -1, 1, 1, 1},       {0.3f, -0.2f, 0.7f, 3.9f, 0.4f, 2.1f},
+                            {-9, -3, -9, -6, 3, 9},      {6.5f, -0.05f, -8.5f, 9.5f, 0.05f, -6.5f},
+                            {-4, 2.5f, -4, 4, 3.5f, 4},  {-4, -3.5f, -4, 4, -2.5f, 4},
+                            {2, -1, 2, 2, 1, 2},         {12, -1, 12, 14, 1, 14}};
+  int triangles = 0;
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(testing::Message() << "box " << b[0] << ", " << b[1] << ", " << b[2] << " .. " << b[3] << ", "
+                                    << b[4] << ", " << b[5]);
+    Collect ours, bullets;
+    ours.boxLo = bullets.boxLo = btVector3(b[0], b[1], b[2]);
+    ours.boxHi = bullets.boxHi = btVector3(b[3], b[4], b[5]);
+    field.processAllTriangles(&ours, ours.boxLo, ours.boxHi);
+    field.btHeightfieldTerrainShape::processAllTriangles(&bullets, bullets.boxLo, bullets.boxHi);
+    EXPECT_EQ(ours.found, bullets.found);
+    triangles += int(ours.found.size());
+  }
+  EXPECT_GT(triangles, 20) << "the boxes meet the ground";
 }
 
 TEST(SphereHeightField, SunkCentreIsPushedOutUpwards) {
