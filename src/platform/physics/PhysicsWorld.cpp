@@ -12,6 +12,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/physics/PhysicsWorldImpl.h"
+#include "platform/physics/WheelConstraint.h"
 
 namespace tb {
 using namespace physics_detail;
@@ -347,6 +348,8 @@ void PhysicsWorld::Impl::ShiftPrincipal(BodyRec& b, const btTransform& shift) {
     if (j.b == slot) j.frameB = inv * j.frameB;
     if (j.kind == JointKind::Axle)
       static_cast<btHingeConstraint*>(j.constraint.get())->setFrames(j.frameA * XToZ(), j.frameB * XToZ());
+    else if (j.kind == JointKind::Wheel)
+      static_cast<physics_detail::WheelConstraint*>(j.constraint.get())->setFrames(j.frameA, j.frameB);
     else
       static_cast<btGeneric6DofSpring2Constraint*>(j.constraint.get())->setFrames(j.frameA, j.frameB);
   }
@@ -562,11 +565,8 @@ void PhysicsWorld::Impl::BuildJoint(JointRec& j) {
     // Frames: x the axle, y the travel axis. The linear offset is measured in a's frame, which
     // does not spin with the wheel, so the travel stays along the hull's axis.
     j.kind = JointKind::Wheel;
-    auto c = std::make_unique<btGeneric6DofSpring2Constraint>(ra, rbB, j.frameA, j.frameB, RO_XYZ);
-    c->setLinearLowerLimit(btVector3(0, s.minTravel, 0));
-    c->setLinearUpperLimit(btVector3(0, s.maxTravel, 0));
-    c->setAngularLowerLimit(btVector3(1, 0, 0));  // lower above upper: free about the axle
-    c->setAngularUpperLimit(btVector3(-1, 0, 0));
+    auto c = std::make_unique<physics_detail::WheelConstraint>(ra, rbB, j.frameA, j.frameB);
+    c->setTravelLimits(s.minTravel, s.maxTravel);
     j.constraint = std::move(c);
     ApplySpring(j);
   } else if (!s.useSpring && !s.useLimits) {
@@ -623,7 +623,6 @@ btScalar PhysicsWorld::Impl::TravelSpringCap(const JointRec& j) const {
 }
 
 void PhysicsWorld::Impl::ApplySpring(JointRec& j) {
-  auto* c = static_cast<btGeneric6DofSpring2Constraint*>(j.constraint.get());
   const HingeSettings& s = j.settings;
   if (j.kind == JointKind::Wheel) {
     // Explicit like the angular spring: held to what the two masses allow for one internal step.
@@ -635,12 +634,10 @@ void PhysicsWorld::Impl::ApplySpring(JointRec& j) {
                    s.travelSpring, settings.fixedStep / static_cast<float>(settings.subSteps), cap);
       spring = cap;
     }
-    c->enableSpring(1, true);
-    c->setStiffness(1, spring, false);
-    c->setDamping(1, s.travelDamper, false);
-    c->setEquilibriumPoint(1, s.targetTravel);
+    static_cast<physics_detail::WheelConstraint*>(j.constraint.get())->setSpring(spring, s.travelDamper, s.targetTravel);
     return;
   }
+  auto* c = static_cast<btGeneric6DofSpring2Constraint*>(j.constraint.get());
   // The spring acts explicitly on each internal step: one much stiffer than the inertia it turns
   // allows for that step would gain energy every step, so it is held to the most that is stable.
   btScalar spring = s.spring;
