@@ -84,22 +84,28 @@ const std::array<std::array<float, 4>, kTanhPieces>& TanhPieces() {
   return pieces;
 }
 
-float SoftClipWith(const std::array<std::array<float, 4>, kTanhPieces>& pieces, float x) {
-  const float a = std::fabs(x);
-  if (!(a < float(kTanhEnd))) return std::isnan(x) ? x : std::copysign(1.0f, x);
+// tanh(|x|) (the magnitude of the result); NaN for NaN.
+float SoftClipMagnitude(const std::array<std::array<float, 4>, kTanhPieces>& pieces, float a) {
+  if (!(a < float(kTanhEnd))) return std::isnan(a) ? a : 1.0f;
   const float pos = a * kTanhPerUnit;
   const int j = int(pos);
   const float u = pos - float(j);
   const auto& c = pieces[j];
-  return std::copysign(((c[3] * u + c[2]) * u + c[1]) * u + c[0], x);
+  return ((c[3] * u + c[2]) * u + c[1]) * u + c[0];
 }
 }  // namespace
 
-float SoftClip(float x) { return SoftClipWith(TanhPieces(), x); }
+float SoftClip(float x) { return std::copysign(SoftClipMagnitude(TanhPieces(), std::fabs(x)), x); }
 
-void SoftClip(std::span<float> io) {
+float SoftClip(std::span<float> io) {
   const auto& pieces = TanhPieces();
-  for (float& x : io) x = SoftClipWith(pieces, x);
+  float loudest = 0;
+  for (float& x : io) {
+    const float m = SoftClipMagnitude(pieces, std::fabs(x));
+    loudest = std::max(loudest, m);
+    x = std::copysign(m, x);
+  }
+  return loudest;
 }
 
 void NormalizePeak(std::span<float> io, float peak) {

@@ -57,23 +57,25 @@ struct Phase {
   uint32_t Advance(uint32_t step) { return value += step; }
 };
 
-// One cycle of a periodic waveform as 2^kBits straight pieces, read at a Phase. Each piece keeps
-// its start value and its rise to the next piece, so a read is one multiply-add.
+// One cycle of a periodic waveform as 2^kBits straight pieces, read at a Phase: the top kBits
+// of the phase pick the piece, the others say how far along it. Each piece keeps its start value
+// and its rise per unit of those low bits, so a read is one multiply-add.
 template <int kBits> class CycleTable {
  public:
   static constexpr int kSize = 1 << kBits;
   // From kSize + 1 values over the cycle, the last repeating the first.
   void Assign(std::span<const float> values) {
     pieces_.resize(kSize);
-    for (int i = 0; i < kSize; ++i) pieces_[i] = {values[i], values[i + 1] - values[i]};
+    for (int i = 0; i < kSize; ++i) pieces_[i] = {values[i], (values[i + 1] - values[i]) * kPerLowBit};
   }
   float At(uint32_t phase) const {
-    constexpr int kFracBits = 32 - kBits;
-    const Piece& p = pieces_[phase >> kFracBits];
-    return p.start + p.rise * (float(phase & ((1u << kFracBits) - 1)) * (1.0f / float(1u << kFracBits)));
+    const Piece& p = pieces_[phase >> kLowBits];
+    return p.start + p.rise * float(phase & ((1u << kLowBits) - 1));
   }
 
  private:
+  static constexpr int kLowBits = 32 - kBits;
+  static constexpr float kPerLowBit = 1.0f / float(1u << kLowBits);  // a power of two: scaling is exact
   struct Piece {
     float start, rise;
   };
@@ -132,8 +134,8 @@ void AddCircular(std::span<float> dst, std::size_t offset, std::span<const float
 // Smooth saturation that leaves small values almost untouched: tanh(x), to within 2e-7, from a
 // table of cubic pieces (several times cheaper than tanhf).
 float SoftClip(float x);
-// SoftClip on every sample.
-void SoftClip(std::span<float> io);
+// SoftClip on every sample; returns the largest magnitude of the results.
+float SoftClip(std::span<float> io);
 
 // Scales so the largest magnitude equals peak (nothing for an all-zero buffer).
 void NormalizePeak(std::span<float> io, float peak);

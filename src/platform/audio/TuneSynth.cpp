@@ -428,8 +428,10 @@ AudioClipPtr TuneSynth::Render(const Tune& tune) {
       synth::AddCircular(mix, start, note, voice.gain);
     }
   }
-  synth::SoftClip(mix);
-  synth::NormalizePeak(mix, 0.85f);
+  if (const float loudest = synth::SoftClip(mix); loudest > 0) {
+    const float scale = 0.85f / loudest;
+    for (float& s : mix) s *= scale;
+  }
   return AudioClip::FromSamples(tune.name, std::move(mix), fs);
 }
 
