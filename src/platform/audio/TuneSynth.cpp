@@ -144,42 +144,44 @@ class AdsrRun {
   synth::Decay decay_;
 };
 
-// Pitch factor 1 + depth * sin(2*pi*rateHz*t), faded in over 0.3 s after delay seconds; one
-// Next() call a sample from t = 0. Exact every kBlock samples and a straight line between (for
-// 5.5 Hz the line strays by 2e-5 of the depth at most).
+// Phase steps of a note of hz under vibrato, a pitch factor 1 + depth * sin(2*pi*rateHz*t)
+// faded in over 0.3 s after delay seconds; one Next() call a sample from t = 0. Exact every
+// kBlock samples and a straight line between (for 5.5 Hz the line strays by 2e-5 of the depth
+// at most).
 class Vibrato {
  public:
   static constexpr int kBlock = 16;
-  Vibrato(float delay, float rateHz, float depth, float fs)
-      : delay_(delay), depth_(depth), fs_(fs), blockStep_(Phase::StepOf(double(rateHz) * kBlock / fs)),
-        sine_(synth::SineCycle()), next_(At(0)) {}
-  float Next() {
+  Vibrato(float hz, float delay, float rateHz, float depth, float fs)
+      : hz_(hz), delay_(delay), depth_(depth), fs_(fs), blockStep_(Phase::StepOf(double(rateHz) * kBlock / fs)),
+        sine_(synth::SineCycle()), next_(StepAt(0)) {}
+  uint32_t Next() {
     if (left_ == 0) {
-      value_ = next_;
+      step_ = next_;
       phase_.Advance(blockStep_);
       block_ += kBlock;
-      next_ = At(float(block_) / fs_);
-      slope_ = (next_ - value_) / kBlock;
+      next_ = StepAt(float(block_) / fs_);
+      slope_ = int32_t(int64_t(next_) - int64_t(step_)) / kBlock;
       left_ = kBlock;
     }
-    const float v = value_;
-    value_ += slope_;
+    const uint32_t step = step_;
+    step_ += uint32_t(slope_);
     --left_;
-    return v;
+    return step;
   }
 
  private:
-  // The factor at t, with phase_ at t.
-  float At(float t) const {
+  // The step at t, with phase_ at t.
+  uint32_t StepAt(float t) const {
     const float fade = std::clamp((t - delay_) / 0.3f, 0.0f, 1.0f);
-    return 1.0f + depth_ * fade * sine_.At(phase_.value);
+    return Phase::StepOf(hz_ * (1.0f + depth_ * fade * sine_.At(phase_.value)) / fs_);
   }
-  float delay_, depth_, fs_;
+  float hz_, delay_, depth_, fs_;
   uint32_t blockStep_;
   const synth::CycleTable<synth::kSineTableBits>& sine_;
-  Phase phase_;
-  std::size_t block_ = 0;  // sample index of next_
-  float next_, value_ = 0, slope_ = 0;
+  Phase phase_;              // of the vibrato, at block_
+  std::size_t block_ = 0;    // sample index of next_
+  uint32_t next_, step_ = 0;
+  int32_t slope_ = 0;        // step change a sample within the block
   int left_ = 0;
 };
 
@@ -200,12 +202,12 @@ void RenderNote(Instrument instrument, float hz, float heldSeconds, float veloci
       const Wavetable& bright = tables.Get(instrument, k, amplitude);
       const Wavetable& dark = tables.Get(instrument, std::min(k, 3), amplitude);
       AdsrRun envelope(env, held, fsf);
-      Vibrato vibrato(0.25f, 5.5f, 0.0035f, fsf);
+      Vibrato vibrato(hz, 0.25f, 5.5f, 0.0035f, fsf);
       Phase phase = Phase::Of(rng.Unit());
       for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = float(i) / fsf;
         const float e = envelope.Next(t);
-        const uint32_t p = phase.Advance(Phase::StepOf(hz * vibrato.Next() / fsf));
+        const uint32_t p = phase.Advance(vibrato.Next());
         const float w = std::sqrt(std::min(e, 1.0f)) * (0.5f + 0.5f * velocity);
         out[i] = 0.5f * velocity * e * ((1 - w) * dark.At(p) + w * bright.At(p));
       }
@@ -221,12 +223,12 @@ void RenderNote(Instrument instrument, float hz, float heldSeconds, float veloci
       OnePole breath;
       breath.SetCutoff(2000.0f, fsf);
       AdsrRun envelope(env, held, fsf);
-      Vibrato vibrato(0.15f, 5.0f, 0.005f, fsf);
+      Vibrato vibrato(hz, 0.15f, 5.0f, 0.005f, fsf);
       Phase phase = Phase::Of(rng.Unit());
       for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = float(i) / fsf;
         const float e = envelope.Next(t);
-        const uint32_t p = phase.Advance(Phase::StepOf(hz * vibrato.Next() / fsf));
+        const uint32_t p = phase.Advance(vibrato.Next());
         out[i] = 0.6f * velocity * e * (tone.At(p) + 0.06f * breath.Process(rng.Bipolar()));
       }
       break;
