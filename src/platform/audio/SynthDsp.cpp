@@ -63,9 +63,9 @@ void AddCircular(std::span<float> dst, std::size_t offset, std::span<const float
 }
 
 namespace {
-// tanh on [0, kTanhEnd) as cubic Hermite pieces kTanhStep wide, through tanh and its slope
-// 1 - tanh^2 at both ends; coefficients of u^0..u^3, u in [0, 1) across a piece. tanh(9) rounds
-// to 1 in float.
+// tanh on [0, kTanhEnd) as cubic Hermite pieces 1 / kTanhPerUnit wide, through tanh and its
+// slope 1 - tanh^2 at both ends; coefficients of u^0..u^3, u in [0, 1) across a piece. From
+// kTanhEnd = 9 on, tanh rounds to 1 in float.
 constexpr int kTanhPerUnit = 32;
 constexpr int kTanhEnd = 9;
 constexpr int kTanhPieces = kTanhEnd * kTanhPerUnit;

@@ -123,24 +123,36 @@ struct Adsr {
   }
 };
 
-// Adsr over one note held for held seconds, one Next(t) call a sample from t = 0 (t = i / fs).
+// Adsr over one note held for held seconds, one Next() call a sample from t = 0 (t = i / fs):
+// the segments are told apart by sample index and the decay follows a Decay, so a sample in the
+// decay or sustain costs one multiplication.
 class AdsrRun {
  public:
   AdsrRun(const Adsr& env, float held, float fs)
-      : env_(env), held_(held), releaseFrom_(env.Held(held)), decay_(env.decay / 3.0f, fs, env.attack) {}
-  float Next(float t) {
+      : env_(env), fs_(fs), held_(held), releaseFrom_(env.Held(held)), attackEnd_(FirstAtOrAfter(env.attack, fs)),
+        heldEnd_(FirstAtOrAfter(held, fs)), decay_(env.decay / 3.0f, fs, env.attack) {}
+  float Next() {
+    const std::size_t i = i_++;
     const float d = decay_.Next();  // exp(-3 (t - attack) / decay)
-    if (t >= held_) {
-      const float r = (t - held_) / env_.release;
+    if (i >= heldEnd_) {
+      const float r = (float(i) / fs_ - held_) / env_.release;
       return r >= 1 ? 0 : releaseFrom_ * (1 - r);
     }
-    if (t < env_.attack) return t / env_.attack;
+    if (i < attackEnd_) return float(i) / fs_ / env_.attack;
     return env_.sustain + (1 - env_.sustain) * d;
   }
 
  private:
+  // The first sample index i with float(i) / fs >= seconds (the sample times Adsr compares).
+  static std::size_t FirstAtOrAfter(float seconds, float fs) {
+    std::size_t i = std::size_t(std::max(0.0, std::ceil(double(seconds) * fs)));
+    while (i > 0 && float(i - 1) / fs >= seconds) --i;
+    while (float(i) / fs < seconds) ++i;
+    return i;
+  }
   Adsr env_;
-  float held_, releaseFrom_;
+  float fs_, held_, releaseFrom_;
+  std::size_t attackEnd_, heldEnd_, i_ = 0;
   synth::Decay decay_;
 };
 
@@ -205,8 +217,7 @@ void RenderNote(Instrument instrument, float hz, float heldSeconds, float veloci
       Vibrato vibrato(hz, 0.25f, 5.5f, 0.0035f, fsf);
       Phase phase = Phase::Of(rng.Unit());
       for (std::size_t i = 0; i < out.size(); ++i) {
-        const float t = float(i) / fsf;
-        const float e = envelope.Next(t);
+        const float e = envelope.Next();
         const uint32_t p = phase.Advance(vibrato.Next());
         const float w = std::sqrt(std::min(e, 1.0f)) * (0.5f + 0.5f * velocity);
         out[i] = 0.5f * velocity * e * ((1 - w) * dark.At(p) + w * bright.At(p));
@@ -226,8 +237,7 @@ void RenderNote(Instrument instrument, float hz, float heldSeconds, float veloci
       Vibrato vibrato(hz, 0.15f, 5.0f, 0.005f, fsf);
       Phase phase = Phase::Of(rng.Unit());
       for (std::size_t i = 0; i < out.size(); ++i) {
-        const float t = float(i) / fsf;
-        const float e = envelope.Next(t);
+        const float e = envelope.Next();
         const uint32_t p = phase.Advance(vibrato.Next());
         out[i] = 0.6f * velocity * e * (tone.At(p) + 0.06f * breath.Process(rng.Bipolar()));
       }
@@ -245,10 +255,9 @@ void RenderNote(Instrument instrument, float hz, float heldSeconds, float veloci
       for (int o = 0; o < 3; ++o) steps[o] = Phase::StepOf(hz * kDetune[o] / fsf);
       AdsrRun envelope(env, held, fsf);
       for (std::size_t i = 0; i < out.size(); ++i) {
-        const float t = float(i) / fsf;
         const float sum = saw.At(phases[0].Advance(steps[0])) + saw.At(phases[1].Advance(steps[1])) +
                           saw.At(phases[2].Advance(steps[2]));
-        out[i] = 0.25f * velocity * envelope.Next(t) * sum;
+        out[i] = 0.25f * velocity * envelope.Next() * sum;
       }
       break;
     }
