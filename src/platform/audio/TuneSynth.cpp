@@ -172,7 +172,7 @@ class Vibrato {
       phase_.Advance(blockStep_);
       block_ += kBlock;
       next_ = StepAt(float(block_) / fs_);
-      slope_ = int32_t(int64_t(next_) - int64_t(step_)) / kBlock;
+      slope_ = int32_t(next_ - step_) / kBlock;  // steps wrap like phases: the difference is modular
       left_ = kBlock;
     }
     const uint32_t step = step_;
