@@ -157,23 +157,24 @@ class AdsrRun {
 };
 
 // Phase steps of a note of hz under vibrato, a pitch factor 1 + depth * sin(2*pi*rateHz*t)
-// faded in over 0.3 s after delay seconds; one Next() call a sample from t = 0. Exact every
-// kBlock samples and a straight line between (for 5.5 Hz the line strays by 2e-5 of the depth
-// at most).
+// faded in over 0.3 s after delay seconds; one Next() call a sample from t = 0. Exact at the
+// start of every block and a straight line between. A straight line across a block of n samples
+// strays from the sine by (2*pi*rateHz*n/fs)^2/8 of the depth at most; blocks are kept short
+// enough for that to stay below 2e-5 (16 samples for 5.5 Hz at 44.1 kHz).
 class Vibrato {
  public:
-  static constexpr int kBlock = 16;
   Vibrato(float hz, float delay, float rateHz, float depth, float fs)
-      : hz_(hz), delay_(delay), depth_(depth), fs_(fs), blockStep_(Phase::StepOf(double(rateHz) * kBlock / fs)),
-        sine_(synth::SineCycle()), next_(StepAt(0)) {}
+      : hz_(hz), delay_(delay), depth_(depth), fs_(fs),
+        block_(std::clamp(int(0.01265f * fs / (synth::kTwoPi * rateHz)), 1, 256)),
+        blockStep_(Phase::StepOf(double(rateHz) * block_ / fs)), sine_(synth::SineCycle()), next_(StepAt(0)) {}
   uint32_t Next() {
     if (left_ == 0) {
       step_ = next_;
       phase_.Advance(blockStep_);
-      block_ += kBlock;
-      next_ = StepAt(float(block_) / fs_);
-      slope_ = int32_t(next_ - step_) / kBlock;  // steps wrap like phases: the difference is modular
-      left_ = kBlock;
+      nextAt_ += block_;
+      next_ = StepAt(float(nextAt_) / fs_);
+      slope_ = int32_t(next_ - step_) / block_;  // steps wrap like phases: the difference is modular
+      left_ = block_;
     }
     const uint32_t step = step_;
     step_ += uint32_t(slope_);
@@ -188,10 +189,11 @@ class Vibrato {
     return Phase::StepOf(hz_ * (1.0f + depth_ * fade * sine_.At(phase_.value)) / fs_);
   }
   float hz_, delay_, depth_, fs_;
-  uint32_t blockStep_;
+  int block_;                // samples
+  uint32_t blockStep_;       // the vibrato's phase step over a block
   const synth::CycleTable<synth::kSineTableBits>& sine_;
-  Phase phase_;              // of the vibrato, at block_
-  std::size_t block_ = 0;    // sample index of next_
+  Phase phase_;              // of the vibrato, at nextAt_
+  std::size_t nextAt_ = 0;   // sample index of next_
   uint32_t next_, step_ = 0;
   int32_t slope_ = 0;        // step change a sample within the block
   int left_ = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "platform/audio/SynthDsp.h"
@@ -167,12 +168,30 @@ std::vector<float> ReferenceRender(const Tune& tune) {
   return mix;
 }
 
-TEST(TuneSound, GameTunesMatchTheirInstrumentsAsClosedFormulas) {
+// Every instrument from low to high notes, at a given sample rate.
+Tune EveryInstrument(int sampleRate) {
+  Tune t;
+  t.name = "every_instrument_" + std::to_string(sampleRate);
+  t.bpm = 150;
+  t.beats = 4;
+  t.sampleRate = sampleRate;
+  t.voices = {{"brass", Instrument::Brass, 0.5f, "C2:1 >G4:1 C7:.5 r:1.5"},
+              {"flute", Instrument::Flute, 0.5f, "r:1 A5:2 >C8:1"},
+              {"strings", Instrument::Strings, 0.3f, "[C3,E5,G7]:3 r:1"},
+              {"bass", Instrument::Bass, 0.5f, "A0:1 r:1 >E3:2"},
+              {"timpani", Instrument::Timpani, 0.5f, ">C2:1 G6:3"},
+              {"kick", Instrument::Kick, 0.5f, "x:1 r:1 >x:2"},
+              {"snare", Instrument::Snare, 0.5f, "r:1 x:.5 >x:2.5"}};
+  return t;
+}
+
+TEST(TuneSound, TunesMatchTheirInstrumentsAsClosedFormulas) {
   // Far below hearing and far below any change to a note, an envelope or a tone colour (a
   // vibrato 10 % deeper alone leaves a difference near -30 dB).
   constexpr double kMaxErrorDb = -80;
   constexpr float kMaxSampleError = 1e-3f;
-  for (const Tune& tune : {TuneSynth::BattleMarch(), TuneSynth::VictoryFanfare(), TuneSynth::DefeatLament()}) {
+  for (const Tune& tune : {TuneSynth::BattleMarch(), TuneSynth::VictoryFanfare(), TuneSynth::DefeatLament(),
+                           EveryInstrument(8000), EveryInstrument(96000)}) {
     AudioClipPtr clip = TuneSynth::Render(tune);
     ASSERT_NE(clip, nullptr) << tune.name;
     const std::vector<float> reference = ReferenceRender(tune);
