@@ -42,6 +42,78 @@ class Random {
 // sin(2*pi*phase) from a table with linear interpolation; phase in cycles, any real value.
 float SinCycles(double phase);
 
+inline constexpr int kSineTableBits = 13;
+inline constexpr int kSineTableSize = 1 << kSineTableBits;
+// The table SinCycles reads: sin(2*pi*i / kSineTableSize) for i = 0..kSineTableSize (the last
+// entry repeats the first). Built on first use; fetch it once before a loop.
+const float* SineTable();
+
+// A phase in fixed point, 2^32 to the cycle: it wraps by itself, and its top bits index a
+// table without a floor. Steps are cycles a sample converted with StepOf.
+struct Phase {
+  uint32_t value = 0;
+  static uint32_t StepOf(double cycles) { return uint32_t(int64_t(cycles * 4294967296.0 + 0.5)); }
+  static Phase Of(double cycles) { return {StepOf(cycles - std::floor(cycles))}; }
+  uint32_t Advance(uint32_t step) { return value += step; }
+};
+
+// One cycle of a periodic waveform as 2^kBits straight pieces, read at a Phase: the top kBits
+// of the phase pick the piece, the others say how far along it. Each piece keeps its start value
+// and its rise per unit of those low bits, so a read is one multiply-add.
+template <int kBits> class CycleTable {
+ public:
+  static constexpr int kSize = 1 << kBits;
+  // From kSize + 1 values over the cycle, the last repeating the first.
+  void Assign(std::span<const float> values) {
+    pieces_.resize(kSize);
+    for (int i = 0; i < kSize; ++i) pieces_[i] = {values[i], (values[i + 1] - values[i]) * kPerLowBit};
+  }
+  float At(uint32_t phase) const {
+    const Piece& p = pieces_[phase >> kLowBits];
+    return p.start + p.rise * float(phase & ((1u << kLowBits) - 1));
+  }
+
+ private:
+  static constexpr int kLowBits = 32 - kBits;
+  static constexpr float kPerLowBit = 1.0f / float(1u << kLowBits);  // a power of two: scaling is exact
+  struct Piece {
+    float start, rise;
+  };
+  std::vector<Piece> pieces_;
+};
+
+// sin(2*pi*phase) as the pieces of the SineTable (SinCycles at a fixed-point phase).
+const CycleTable<kSineTableBits>& SineCycle();
+
+// exp(-(t - t0) / tau) at t = i / sampleRate for i = 0, 1, 2, ..., one value per Next() call:
+// one multiplication a sample, recomputed exactly every kBlock samples so that rounding cannot
+// build up (the values stay within 1e-5 of exp, relative). tau in seconds (> 0).
+class Decay {
+ public:
+  static constexpr int kBlock = 64;
+  Decay(float tau, float sampleRate, float t0 = 0)
+      : tau_(tau), sampleRate_(sampleRate), t0_(t0), step_(float(std::exp(-1.0 / (double(tau) * sampleRate)))) {}
+  float Next() {
+    if (left_ == 0) Recompute();
+    const float v = value_;
+    value_ *= step_;
+    --left_;
+    return v;
+  }
+
+ private:
+  void Recompute() {
+    value_ = float(std::exp(-(double(next_) / sampleRate_ - t0_) / tau_));
+    next_ += kBlock;
+    left_ = kBlock;
+  }
+  double tau_, sampleRate_, t0_;
+  float step_;
+  float value_ = 0;
+  std::size_t next_ = 0;  // sample index of the next exact recomputation
+  int left_ = 0;          // samples until it
+};
+
 // One-pole low-pass: y += a * (x - y), with a from a cutoff in Hz.
 struct OnePole {
   float y = 0;
@@ -56,11 +128,14 @@ struct OnePole {
 // filter runs over the period once to settle, then again from that state.
 void LowPassCircular(std::span<float> ioPeriod, float cutoffHz, float sampleRate);
 
-// Adds src into dst starting at offset, wrapping around the end of dst (for loops).
-void AddCircular(std::span<float> dst, std::size_t offset, std::span<const float> src);
+// Adds src * gain into dst starting at offset, wrapping around the end of dst (for loops).
+void AddCircular(std::span<float> dst, std::size_t offset, std::span<const float> src, float gain = 1);
 
-// Smooth saturation that leaves small values almost untouched.
-inline float SoftClip(float x) { return std::tanh(x); }
+// Smooth saturation that leaves small values almost untouched: tanh(x), to within 2e-7, from a
+// table of cubic pieces (several times cheaper than tanhf).
+float SoftClip(float x);
+// SoftClip on every sample; returns the largest magnitude of the results.
+float SoftClip(std::span<float> io);
 
 // Scales so the largest magnitude equals peak (nothing for an all-zero buffer).
 void NormalizePeak(std::span<float> io, float peak);

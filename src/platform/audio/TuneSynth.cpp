@@ -4,6 +4,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include "platform/audio/SynthDsp.h"
 #include "platform/log/Log.h"
@@ -11,8 +13,8 @@
 namespace tb {
 namespace {
 using synth::OnePole;
+using synth::Phase;
 using synth::Random;
-using synth::SinCycles;
 
 // ---- Score parsing -------------------------------------------------------------------------
 
@@ -65,29 +67,47 @@ bool ParsePitch(std::string_view text, int& outMidi, std::string& outError) {
 }
 
 // ---- Instruments ---------------------------------------------------------------------------
+// Each instrument is one loop over its note's samples. Nothing in a loop calls libm: phases are
+// fixed point and wrap by themselves, exponentials are Decays, vibrato reads the sine table, and
+// wavetables are built once per rendering.
 
 // One cycle of a waveform from harmonic amplitudes, read with linear interpolation.
 class Wavetable {
  public:
-  static constexpr int kSize = 2048;
-  // amplitude(k) for harmonic k = 1..harmonics.
+  static constexpr int kBits = 11;
+  static constexpr int kSize = 1 << kBits;
+  static_assert(synth::kSineTableSize % kSize == 0);
+  // amplitude(k) for harmonic k = 1..harmonics. Harmonic k of entry i is sin(2*pi*k*i/kSize),
+  // an exact entry of the sine table.
   template <class F> void Build(int harmonics, F amplitude) {
-    table_.assign(kSize + 1, 0.0f);
+    constexpr int kStride = synth::kSineTableSize / kSize;
+    const float* sine = synth::SineTable();
+    std::vector<float> values(kSize + 1, 0.0f);
     for (int k = 1; k <= harmonics; ++k) {
       const float a = amplitude(k);
       if (a == 0) continue;
-      for (int i = 0; i <= kSize; ++i) table_[i] += a * SinCycles(double(k) * i / kSize);
+      for (int i = 0; i <= kSize; ++i) values[i] += a * sine[(k * i * kStride) % synth::kSineTableSize];
     }
+    cycle_.Assign(values);
   }
-  float At(double phase) const {
-    double pos = (phase - std::floor(phase)) * kSize;
-    int i = std::min(int(pos), kSize - 1);
-    float f = float(pos - i);
-    return table_[i] + (table_[i + 1] - table_[i]) * f;
+  float At(uint32_t phase) const { return cycle_.At(phase); }
+
+ private:
+  synth::CycleTable<kBits> cycle_;
+};
+
+// The wavetables of one rendering, one per instrument and harmonic count, built on first use and
+// shared by every note that needs them. References stay valid for the set's lifetime.
+class Wavetables {
+ public:
+  template <class F> const Wavetable& Get(Instrument instrument, int harmonics, F amplitude) {
+    auto [it, added] = tables_.try_emplace({instrument, harmonics});
+    if (added) it->second.Build(harmonics, amplitude);
+    return it->second;
   }
 
  private:
-  std::vector<float> table_;
+  std::map<std::pair<Instrument, int>, Wavetable> tables_;
 };
 
 // Harmonics that stay below the band limit for a note of hz (with room for vibrato).
@@ -101,39 +121,108 @@ struct Adsr {
     float d = (t - attack) / decay;
     return sustain + (1 - sustain) * std::exp(-d * 3.0f);
   }
-  float At(float t, float held) const {
-    if (t < held) return Held(t);
-    float r = (t - held) / release;
-    return r >= 1 ? 0 : Held(held) * (1 - r);
-  }
 };
 
-float Vibrato(float t, float delay, float rateHz, float depth) {
-  float fade = std::clamp((t - delay) / 0.3f, 0.0f, 1.0f);
-  return 1.0f + depth * fade * SinCycles(double(rateHz) * t);
-}
+// Adsr over one note held for held seconds, one Next() call a sample from t = 0 (t = i / fs):
+// the segments are told apart by sample index and the decay follows a Decay, so a sample in the
+// decay or sustain costs one multiplication.
+class AdsrRun {
+ public:
+  AdsrRun(const Adsr& env, float held, float fs)
+      : env_(env), fs_(fs), held_(held), releaseFrom_(env.Held(held)), attackEnd_(FirstAtOrAfter(env.attack, fs)),
+        heldEnd_(FirstAtOrAfter(held, fs)), decay_(env.decay / 3.0f, fs, env.attack) {}
+  float Next() {
+    const std::size_t i = i_++;
+    const float d = decay_.Next();  // exp(-3 (t - attack) / decay)
+    if (i >= heldEnd_) {
+      const float r = (float(i) / fs_ - held_) / env_.release;
+      return r >= 1 ? 0 : releaseFrom_ * (1 - r);
+    }
+    if (i < attackEnd_) return float(i) / fs_ / env_.attack;
+    return env_.sustain + (1 - env_.sustain) * d;
+  }
+
+ private:
+  // The first sample index i with float(i) / fs >= seconds (the sample times Adsr compares).
+  static std::size_t FirstAtOrAfter(float seconds, float fs) {
+    std::size_t i = std::size_t(std::max(0.0, std::ceil(double(seconds) * fs)));
+    while (i > 0 && float(i - 1) / fs >= seconds) --i;
+    while (float(i) / fs < seconds) ++i;
+    return i;
+  }
+  Adsr env_;
+  float fs_, held_, releaseFrom_;
+  std::size_t attackEnd_, heldEnd_, i_ = 0;
+  synth::Decay decay_;
+};
+
+// Phase steps of a note of hz under vibrato, a pitch factor 1 + depth * sin(2*pi*rateHz*t)
+// faded in over 0.3 s after delay seconds; one Next() call a sample from t = 0. Exact at the
+// start of every block and a straight line between. A straight line across a block of n samples
+// strays from the sine by (2*pi*rateHz*n/fs)^2/8 of the depth at most; blocks are kept short
+// enough for that to stay below 2e-5 (16 samples for 5.5 Hz at 44.1 kHz).
+class Vibrato {
+ public:
+  Vibrato(float hz, float delay, float rateHz, float depth, float fs)
+      : hz_(hz), delay_(delay), depth_(depth), fs_(fs),
+        block_(std::clamp(int(0.01265f * fs / (synth::kTwoPi * rateHz)), 1, 256)),
+        blockStep_(Phase::StepOf(double(rateHz) * block_ / fs)), sine_(synth::SineCycle()), next_(StepAt(0)) {}
+  uint32_t Next() {
+    if (left_ == 0) {
+      step_ = next_;
+      phase_.Advance(blockStep_);
+      nextAt_ += block_;
+      next_ = StepAt(float(nextAt_) / fs_);
+      slope_ = int32_t(next_ - step_) / block_;  // steps wrap like phases: the difference is modular
+      left_ = block_;
+    }
+    const uint32_t step = step_;
+    step_ += uint32_t(slope_);
+    --left_;
+    return step;
+  }
+
+ private:
+  // The step at t, with phase_ at t.
+  uint32_t StepAt(float t) const {
+    const float fade = std::clamp((t - delay_) / 0.3f, 0.0f, 1.0f);
+    return Phase::StepOf(hz_ * (1.0f + depth_ * fade * sine_.At(phase_.value)) / fs_);
+  }
+  float hz_, delay_, depth_, fs_;
+  int block_;                // samples
+  uint32_t blockStep_;       // the vibrato's phase step over a block
+  const synth::CycleTable<synth::kSineTableBits>& sine_;
+  Phase phase_;              // of the vibrato, at nextAt_
+  std::size_t nextAt_ = 0;   // sample index of next_
+  uint32_t next_, step_ = 0;
+  int32_t slope_ = 0;        // step change a sample within the block
+  int left_ = 0;
+};
 
 // Renders one note into out (resized to its sounding length, release included).
 void RenderNote(Instrument instrument, float hz, float heldSeconds, float velocity, int fs, Random& rng,
-                std::vector<float>& out) {
+                Wavetables& tables, std::vector<float>& out) {
   const float fsf = float(fs);
-  auto resize = [&](float seconds) { out.assign(synth::SamplesFor(seconds, fs), 0.0f); };
+  const auto& sine = synth::SineCycle();
+  // Every sample is written below, so a grown buffer needs no clearing.
+  auto resize = [&](float seconds) { out.resize(synth::SamplesFor(seconds, fs)); };
   switch (instrument) {
     case Instrument::Brass: {
       const Adsr env{0.035f, 0.12f, 0.72f, 0.1f};
       const float held = heldSeconds * 0.92f;
       resize(held + env.release);
-      Wavetable bright, dark;
+      const auto amplitude = [](int h) { return 1.0f / h; };
       const int k = HarmonicsFor(hz, fs, 16);
-      bright.Build(k, [](int h) { return 1.0f / h; });
-      dark.Build(std::min(k, 3), [](int h) { return 1.0f / h; });
-      double phase = rng.Unit();
+      const Wavetable& bright = tables.Get(instrument, k, amplitude);
+      const Wavetable& dark = tables.Get(instrument, std::min(k, 3), amplitude);
+      AdsrRun envelope(env, held, fsf);
+      Vibrato vibrato(hz, 0.25f, 5.5f, 0.0035f, fsf);
+      Phase phase = Phase::Of(rng.Unit());
       for (std::size_t i = 0; i < out.size(); ++i) {
-        const float t = float(i) / fsf;
-        const float e = env.At(t, held);
-        phase += hz * Vibrato(t, 0.25f, 5.5f, 0.0035f) / fsf;
+        const float e = envelope.Next();
+        const uint32_t p = phase.Advance(vibrato.Next());
         const float w = std::sqrt(std::min(e, 1.0f)) * (0.5f + 0.5f * velocity);
-        out[i] = 0.5f * velocity * e * ((1 - w) * dark.At(phase) + w * bright.At(phase));
+        out[i] = 0.5f * velocity * e * ((1 - w) * dark.At(p) + w * bright.At(p));
       }
       break;
     }
@@ -141,17 +230,18 @@ void RenderNote(Instrument instrument, float hz, float heldSeconds, float veloci
       const Adsr env{0.09f, 0.2f, 0.85f, 0.3f};
       const float held = heldSeconds * 0.97f;
       resize(held + env.release);
-      Wavetable tone;
       static constexpr float kAmps[] = {1.0f, 0.22f, 0.1f, 0.04f};
-      tone.Build(std::min(HarmonicsFor(hz, fs, 4), 4), [](int h) { return kAmps[h - 1]; });
+      const Wavetable& tone =
+          tables.Get(instrument, std::min(HarmonicsFor(hz, fs, 4), 4), [](int h) { return kAmps[h - 1]; });
       OnePole breath;
       breath.SetCutoff(2000.0f, fsf);
-      double phase = rng.Unit();
+      AdsrRun envelope(env, held, fsf);
+      Vibrato vibrato(hz, 0.15f, 5.0f, 0.005f, fsf);
+      Phase phase = Phase::Of(rng.Unit());
       for (std::size_t i = 0; i < out.size(); ++i) {
-        const float t = float(i) / fsf;
-        const float e = env.At(t, held);
-        phase += hz * Vibrato(t, 0.15f, 5.0f, 0.005f) / fsf;
-        out[i] = 0.6f * velocity * e * (tone.At(phase) + 0.06f * breath.Process(rng.Bipolar()));
+        const float e = envelope.Next();
+        const uint32_t p = phase.Advance(vibrato.Next());
+        out[i] = 0.6f * velocity * e * (tone.At(p) + 0.06f * breath.Process(rng.Bipolar()));
       }
       break;
     }
@@ -159,18 +249,17 @@ void RenderNote(Instrument instrument, float hz, float heldSeconds, float veloci
       const Adsr env{0.35f, 0.3f, 0.85f, 0.7f};
       const float held = heldSeconds;
       resize(held + env.release);
-      Wavetable saw;
-      saw.Build(HarmonicsFor(hz, fs, 10), [](int h) { return std::pow(float(h), -1.3f); });
+      const Wavetable& saw =
+          tables.Get(instrument, HarmonicsFor(hz, fs, 10), [](int h) { return std::pow(float(h), -1.3f); });
       static constexpr float kDetune[] = {0.9965f, 1.0f, 1.0035f};
-      double phases[3] = {rng.Unit(), rng.Unit(), rng.Unit()};
+      Phase phases[3] = {Phase::Of(rng.Unit()), Phase::Of(rng.Unit()), Phase::Of(rng.Unit())};
+      uint32_t steps[3];
+      for (int o = 0; o < 3; ++o) steps[o] = Phase::StepOf(hz * kDetune[o] / fsf);
+      AdsrRun envelope(env, held, fsf);
       for (std::size_t i = 0; i < out.size(); ++i) {
-        const float t = float(i) / fsf;
-        float sum = 0;
-        for (int o = 0; o < 3; ++o) {
-          phases[o] += hz * kDetune[o] / fsf;
-          sum += saw.At(phases[o]);
-        }
-        out[i] = 0.25f * velocity * env.At(t, held) * sum;
+        const float sum = saw.At(phases[0].Advance(steps[0])) + saw.At(phases[1].Advance(steps[1])) +
+                          saw.At(phases[2].Advance(steps[2]));
+        out[i] = 0.25f * velocity * envelope.Next() * sum;
       }
       break;
     }
@@ -178,16 +267,17 @@ void RenderNote(Instrument instrument, float hz, float heldSeconds, float veloci
       const float held = heldSeconds * 0.7f;
       const float release = 0.06f;
       resize(held + release);
-      Wavetable tone;
       static constexpr float kAmps[] = {1.0f, 0.55f, 0.3f, 0.15f, 0.08f, 0.04f};
-      tone.Build(std::min(HarmonicsFor(hz, fs, 6), 6), [](int h) { return kAmps[h - 1]; });
-      double phase = 0;
+      const Wavetable& tone =
+          tables.Get(instrument, std::min(HarmonicsFor(hz, fs, 6), 6), [](int h) { return kAmps[h - 1]; });
+      synth::Decay decay(0.55f, fsf);
+      const uint32_t step = Phase::StepOf(hz / fsf);
+      Phase phase;
       for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = float(i) / fsf;
-        float e = std::min(1.0f, t / 0.008f) * std::exp(-t / 0.55f);
+        float e = std::min(1.0f, t / 0.008f) * decay.Next();
         if (t > held) e *= std::max(0.0f, 1 - (t - held) / release);
-        phase += hz / fsf;
-        out[i] = 0.7f * velocity * e * tone.At(phase);
+        out[i] = 0.7f * velocity * e * tone.At(phase.Advance(step));
       }
       break;
     }
@@ -195,26 +285,30 @@ void RenderNote(Instrument instrument, float hz, float heldSeconds, float veloci
       resize(1.6f);
       OnePole hit;
       hit.SetCutoff(1200.0f, fsf);
-      double phase = 0;
+      synth::Decay glide(0.05f, fsf), ring(0.6f, fsf), knock(0.012f, fsf);
+      Phase fundamental, fifth, octave;  // partials at 1, 1.5 and 1.99 times the pitch
       for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = float(i) / fsf;
-        phase += hz * (1.0f + 0.02f * std::exp(-t / 0.05f)) / fsf;
-        const float body = SinCycles(phase) + 0.5f * SinCycles(phase * 1.5) + 0.25f * SinCycles(phase * 1.99);
-        const float e = std::min(1.0f, t / 0.003f) * std::exp(-t / 0.6f);
-        const float noise = 0.35f * std::exp(-t / 0.012f) * hit.Process(rng.Bipolar());
+        const double step = hz * (1.0f + 0.02f * glide.Next()) / fsf;
+        const float body = sine.At(fundamental.Advance(Phase::StepOf(step))) +
+                           0.5f * sine.At(fifth.Advance(Phase::StepOf(1.5 * step))) +
+                           0.25f * sine.At(octave.Advance(Phase::StepOf(1.99 * step)));
+        const float e = std::min(1.0f, t / 0.003f) * ring.Next();
+        const float noise = 0.35f * knock.Next() * hit.Process(rng.Bipolar());
         out[i] = 0.55f * velocity * (e * body + noise) * std::max(0.0f, 1 - t / 1.6f);
       }
       break;
     }
     case Instrument::Kick: {
       resize(0.5f);
-      double phase = 0;
+      synth::Decay sweep(0.04f, fsf), body(0.16f, fsf), snap(0.002f, fsf);
+      Phase phase;
       for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = float(i) / fsf;
-        phase += (45.0f + 70.0f * std::exp(-t / 0.04f)) / fsf;
-        const float e = std::min(1.0f, t / 0.002f) * std::exp(-t / 0.16f);
-        const float click = 0.3f * std::exp(-t / 0.002f) * rng.Bipolar();
-        out[i] = 0.9f * velocity * (e * SinCycles(phase) + click) * (1 - t / 0.5f);
+        const uint32_t p = phase.Advance(Phase::StepOf((45.0f + 70.0f * sweep.Next()) / fsf));
+        const float e = std::min(1.0f, t / 0.002f) * body.Next();
+        const float click = 0.3f * snap.Next() * rng.Bipolar();
+        out[i] = 0.9f * velocity * (e * sine.At(p) + click) * (1 - t / 0.5f);
       }
       break;
     }
@@ -222,11 +316,15 @@ void RenderNote(Instrument instrument, float hz, float heldSeconds, float veloci
       resize(0.35f);
       OnePole low;
       low.SetCutoff(1000.0f, fsf);
+      synth::Decay rattleDecay(0.09f, fsf), toneDecay(0.04f, fsf);
+      const uint32_t toneStep = Phase::StepOf(190.0 / fs);
+      Phase tonePhase;  // read before each step
       for (std::size_t i = 0; i < out.size(); ++i) {
         const float t = float(i) / fsf;
         const float white = rng.Bipolar();
-        const float rattle = (white - low.Process(white)) * std::min(1.0f, t / 0.001f) * std::exp(-t / 0.09f);
-        const float tone = 0.4f * std::exp(-t / 0.04f) * SinCycles(190.0 * t);
+        const float rattle = (white - low.Process(white)) * std::min(1.0f, t / 0.001f) * rattleDecay.Next();
+        const float tone = 0.4f * toneDecay.Next() * sine.At(tonePhase.value);
+        tonePhase.Advance(toneStep);
         out[i] = 0.6f * velocity * (rattle + tone) * (1 - t / 0.35f);
       }
       break;
@@ -326,6 +424,7 @@ AudioClipPtr TuneSynth::Render(const Tune& tune) {
   std::vector<float> mix(length, 0.0f);
   std::vector<float> note;
   Score score;
+  Wavetables tables;
   std::uint64_t seed = 0;
   for (const TuneVoice& voice : tune.voices) {
     std::string error;
@@ -336,14 +435,16 @@ AudioClipPtr TuneSynth::Render(const Tune& tune) {
                    score.beats, tune.beats);
     Random rng(++seed * 7919);
     for (const ScoreNote& n : score.notes) {
-      RenderNote(voice.instrument, MidiToHz(n.midi), float(n.beats * secondsPerBeat), n.velocity, fs, rng, note);
-      for (float& s : note) s *= voice.gain;
+      RenderNote(voice.instrument, MidiToHz(n.midi), float(n.beats * secondsPerBeat), n.velocity, fs, rng, tables,
+                 note);
       const std::size_t start = std::size_t(std::llround(n.beat * secondsPerBeat * fs));
-      synth::AddCircular(mix, start, note);
+      synth::AddCircular(mix, start, note, voice.gain);
     }
   }
-  for (float& s : mix) s = synth::SoftClip(s);
-  synth::NormalizePeak(mix, 0.85f);
+  if (const float loudest = synth::SoftClip(mix); loudest > 0) {
+    const float scale = 0.85f / loudest;
+    for (float& s : mix) s *= scale;
+  }
   return AudioClip::FromSamples(tune.name, std::move(mix), fs);
 }
 
