@@ -22,6 +22,9 @@ void Audio_Manager_CS::Awake() {
   if (!thisAudioSource) thisAudioSource = GetComponent<AudioSource>();
   if (!thisAudioSource) log::Warning("{}: Audio_Manager_CS has no AudioSource; the scene stays silent", gameObject().path());
   for (const std::string* clip : {&mainBGMAudioClip, &victoryAudioClip, &defeatAudioClip}) AudioClips::Prepare(*clip);
+  // The tanks' engines, shots, impacts and explosions too: made on first use, each would stall
+  // the frame of the first spawn, shot or explosion for its synthesis.
+  for (std::string_view clip : AudioClips::BuiltinNames()) AudioClips::Prepare(clip);
 }
 
 Routine Audio_Manager_CS::Start_Music(float startingLag) {

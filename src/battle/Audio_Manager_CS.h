@@ -1,8 +1,9 @@
 #pragma once
 // The scene's music: the battle tune after the mission's opening, a victory or defeat tune at
 // its end (the score manager starts the routines by name with a lag of 0.5 s). Clips are named
-// in the clip registry ("bgm_battle", "bgm_victory", "bgm_defeat"). Scene singleton: the last
-// one created is `instance`.
+// in the clip registry ("bgm_battle", "bgm_victory", "bgm_defeat"). On Awake it starts making
+// them and the other built-in clips on worker threads. Scene singleton: the last one created is
+// `instance`.
 #include <string>
 
 #include "platform/object/Component.h"
