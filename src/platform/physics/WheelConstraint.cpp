@@ -81,6 +81,17 @@ void WheelConstraint::Measure() {
   angleAxis_[2] = axis0.cross(angleAxis_[1]);
   for (btVector3& axis : angleAxis_) axis.normalize();
 
+  // The wheel's travel speed (its frame's origin against the hull's point there), for the limits.
+  const btVector3 relA = worldA_.getOrigin() - m_rbA.getCenterOfMassPosition();
+  const btVector3 relB = worldB_.getOrigin() - m_rbB.getCenterOfMassPosition();
+  const btVector3 travelAxis = basisA.getColumn(1);
+  const btScalar travelSpeed = (m_rbB.getLinearVelocity() + m_rbB.getAngularVelocity().cross(relB) -
+                                m_rbA.getLinearVelocity() - m_rbA.getAngularVelocity().cross(relA))
+                                   .dot(travelAxis);
+  const btScalar reach = kLimitReach + btFabs(travelSpeed) * kLimitLookahead;
+  lowerRow_ = diff_[1] - lower_ < reach;
+  upperRow_ = upper_ - diff_[1] < reach;
+
   const btScalar miA = m_rbA.getInvMass(), miB = m_rbB.getInvMass();
   hasStaticBody_ = miA < SIMD_EPSILON || miB < SIMD_EPSILON;
   const btScalar miS = miA + miB;
@@ -88,7 +99,9 @@ void WheelConstraint::Measure() {
   factB_ = btScalar(1) - factA_;
 }
 
-int WheelConstraint::TravelLimitRows() const { return lower_ < upper_ ? 2 : lower_ == upper_ ? 1 : 0; }
+int WheelConstraint::TravelLimitRows() const {
+  return lower_ < upper_ ? int(lowerRow_) + int(upperRow_) : lower_ == upper_ ? 1 : 0;
+}
 
 void WheelConstraint::getInfo1(btConstraintInfo1* info) {
   Measure();
@@ -150,29 +163,32 @@ void WheelConstraint::getInfo2(btConstraintInfo2* info) {
       continue;
     }
     const btScalar vel = linVelA.dot(axis) - linVelB.dot(axis);
-    const int limitRows = TravelLimitRows();
-    if (limitRows == 1) {
+    if (lower_ == upper_) {
       const Row row{*info, next++};
       linear(row, axis, rotAllowed);
       row.error() = info->fps * erp * (diff_[1] - lower_);
       row.lower() = -SIMD_INFINITY;
       row.upper() = SIMD_INFINITY;
       row.cfm() = cfm;
-    } else if (limitRows == 2) {
-      const Row low{*info, next++};
-      linear(low, axis, rotAllowed);
-      low.error() = info->fps * erp * (diff_[1] - lower_);
-      if (low.error() - vel * erp < 0 && btScalar(0) < low.error()) low.error() = 0;
-      low.lower() = -SIMD_INFINITY;
-      low.upper() = 0;
-      low.cfm() = cfm;
-      const Row high{*info, next++};
-      linear(high, axis, rotAllowed);
-      high.error() = info->fps * erp * (diff_[1] - upper_);
-      if (high.error() - vel * erp > 0 && btScalar(0) > high.error()) high.error() = 0;
-      high.lower() = 0;
-      high.upper() = SIMD_INFINITY;
-      high.cfm() = cfm;
+    } else if (lower_ < upper_) {
+      if (lowerRow_) {
+        const Row low{*info, next++};
+        linear(low, axis, rotAllowed);
+        low.error() = info->fps * erp * (diff_[1] - lower_);
+        if (low.error() - vel * erp < 0 && btScalar(0) < low.error()) low.error() = 0;
+        low.lower() = -SIMD_INFINITY;
+        low.upper() = 0;
+        low.cfm() = cfm;
+      }
+      if (upperRow_) {
+        const Row high{*info, next++};
+        linear(high, axis, rotAllowed);
+        high.error() = info->fps * erp * (diff_[1] - upper_);
+        if (high.error() - vel * erp > 0 && btScalar(0) > high.error()) high.error() = 0;
+        high.lower() = 0;
+        high.upper() = SIMD_INFINITY;
+        high.cfm() = cfm;
+      }
     }
     // The spring: an impulse of (k x + c v) dt over the step, as a row bounded by it.
     const Row row{*info, next++};

@@ -5,6 +5,10 @@
 // spring constraint set up that way (angular y and z locked, linear x and z locked, linear y
 // limited with a spring, rotation order XYZ), from the same formulas, without the generic
 // constraint's per-axis bookkeeping: with ten wheels a tank, joint set-up was a fifth of the step.
+// One difference: a travel limit's row is left out while the wheel is farther from that limit
+// than it can come within kLimitLookahead at its present travel speed (plus kLimitReach); such a
+// row pushes only once the wheel closes on the limit faster than the error correction allows,
+// so it would not act, and most of the time both rows are out (five rows instead of seven).
 #include <BulletDynamics/ConstraintSolver/btTypedConstraint.h>
 
 namespace tb::physics_detail {
@@ -12,6 +16,9 @@ namespace tb::physics_detail {
 ATTRIBUTE_ALIGNED16(class) WheelConstraint : public btTypedConstraint {
  public:
   BT_DECLARE_ALIGNED_ALLOCATOR();
+
+  static constexpr btScalar kLimitReach = 0.02f;     // metres
+  static constexpr btScalar kLimitLookahead = 0.05f;  // seconds (several internal steps)
 
   // Frames relative to the bodies' centres of mass, as for Bullet's constraints.
   WheelConstraint(btRigidBody& a, btRigidBody& b, const btTransform& frameA, const btTransform& frameB);
@@ -31,6 +38,8 @@ ATTRIBUTE_ALIGNED16(class) WheelConstraint : public btTypedConstraint {
  private:
   // Where the frames are and how far they are apart (computed by getInfo1 for getInfo2).
   void Measure();
+  // Which travel limit rows go in this step (set by Measure).
+  bool lowerRow_ = true, upperRow_ = true;
   int TravelLimitRows() const;
 
   btTransform frameA_, frameB_;

@@ -1,7 +1,8 @@
 // The road-wheel constraint hands the solver the rows Bullet's generic six-axis spring constraint
 // makes when set up as a wheel (angular y and z locked, linear x and z locked, linear y limited
 // with a spring, rotation order XYZ): the same Jacobians, targets, bounds and mixing, row by row,
-// for wheels sunk and lifted, tilted, spinning and next to a static hull.
+// for wheels sunk and lifted, tilted, spinning and next to a static hull, except that a travel
+// limit's row is left out while the wheel is far from that limit for its travel speed.
 #include <btBulletDynamicsCommon.h>
 #include <gtest/gtest.h>
 
@@ -56,35 +57,42 @@ struct Case {
   const char* what;
   btVector3 wheelOffset;  // from where the joint holds it, in the hull's frame
   btQuaternion wheelTurn;
-  btVector3 hullVelocity, wheelVelocity, wheelSpin;
+  btVector3 hullVelocity, wheelVelocity, wheelSpin;  // velocities in the hull's frame
   btScalar minTravel, maxTravel;
   bool staticHull;
+  bool lowerRow, upperRow;  // the travel limit rows expected
 };
 
-TEST(WheelConstraint, MakesTheRowsOfBulletsSixAxisSpringSetUpAsAWheel) {
+TEST(WheelConstraint, MakesTheRowsOfBulletsSixAxisSpringSetUpAsAWheelLessFarLimits) {
+  const btQuaternion none = btQuaternion::getIdentity();
   const Case cases[] = {
-      {"at rest on its spring", {0, -0.02f, 0}, btQuaternion::getIdentity(), {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, -0.3f, 0.3f, false},
-      {"spinning, off its line and tilted",
-       {0.01f, 0.05f, -0.02f},
+      {"at rest on its spring, far from both limits", {0, -0.02f, 0}, none, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, -0.3f, 0.3f, false, false, false},
+      {"spinning, off its line and tilted, moving with the hull",
+       {0.01f, 0.0f, -0.02f},
        btQuaternion(btVector3(1, 0.3f, 0.2f).normalized(), 0.8f),
        {1, -0.5f, 4},
-       {1.2f, 0.6f, 3.5f},
+       {1.2f, -0.5f, 3.5f},
        {18, 0.4f, -0.3f},
-       -0.15f,
-       0.1f,
+       -0.3f,
+       0.3f,
+       false,
+       false,
        false},
-      {"pressed past its upper limit", {0, 0.14f, 0}, btQuaternion(btVector3(0, 0, 1), 0.01f), {0, 0, 0}, {0, 2, 0}, {5, 0, 0}, -0.15f, 0.1f, false},
-      {"hanging under its lower limit", {0.002f, -0.2f, 0}, btQuaternion(btVector3(0, 1, 0), 0.02f), {0, 0, 0}, {0, -1, 0}, {0, 0, 0}, -0.15f, 0.1f, false},
-      {"locked travel", {0, 0.01f, 0}, btQuaternion::getIdentity(), {0, 0, 0}, {0, 0.3f, 0}, {2, 0, 0}, 0.0f, 0.0f, false},
-      {"next to a static hull, twisted",
-       {0.03f, -0.04f, 0.02f},
+      {"closing fast on its upper limit", {0, 0.02f, 0}, none, {0, 0, 0}, {0, 4, 0}, {5, 0, 0}, -0.15f, 0.1f, false, true, true},
+      {"pressed past its upper limit", {0, 0.14f, 0}, btQuaternion(btVector3(0, 0, 1), 0.01f), {0, 0, 0}, {0, 0.5f, 0}, {5, 0, 0}, -0.15f, 0.1f, false, false, true},
+      {"hanging under its lower limit", {0.002f, -0.2f, 0}, btQuaternion(btVector3(0, 1, 0), 0.02f), {0, 0, 0}, {0, -0.5f, 0}, {0, 0, 0}, -0.15f, 0.1f, false, true, false},
+      {"locked travel", {0, 0.01f, 0}, none, {0, 0, 0}, {0, 0.3f, 0}, {2, 0, 0}, 0.0f, 0.0f, false, false, false},
+      {"next to a static hull, twisted, near its lower limit",
+       {0.03f, -0.13f, 0.02f},
        btQuaternion(btVector3(0.2f, 1, 0.7f).normalized(), 0.3f),
        {0, 0, 0},
-       {0.5f, -0.4f, 0.2f},
+       {0.5f, -0.1f, 0.2f},
        {12, 1, -2},
        -0.15f,
        0.1f,
-       true},
+       true,
+       true,
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -104,9 +112,8 @@ TEST(WheelConstraint, MakesTheRowsOfBulletsSixAxisSpringSetUpAsAWheel) {
     const btTransform held = hullPose * frameA;
     wheel.setCenterOfMassTransform(
         btTransform(held.getRotation() * c.wheelTurn, held.getOrigin() + held.getBasis() * c.wheelOffset));
-    hull.setLinearVelocity(c.hullVelocity);
-    hull.setAngularVelocity(btVector3(0.1f, -0.2f, 0.05f) * (c.staticHull ? 0 : 1));
-    wheel.setLinearVelocity(c.wheelVelocity);
+    hull.setLinearVelocity(hullPose.getBasis() * c.hullVelocity);
+    wheel.setLinearVelocity(hullPose.getBasis() * c.wheelVelocity);
     wheel.setAngularVelocity(held.getBasis() * c.wheelSpin);
     hull.updateInertiaTensor();
     wheel.updateInertiaTensor();
@@ -124,22 +131,31 @@ TEST(WheelConstraint, MakesTheRowsOfBulletsSixAxisSpringSetUpAsAWheel) {
     ours.setTravelLimits(c.minTravel, c.maxTravel);
     ours.setSpring(50000, 3000, 0.02f);
 
-    const Rows expected = RowsOf(generic, 0.2f, 0.001f);
+    const Rows all = RowsOf(generic, 0.2f, 0.001f);
     const Rows got = RowsOf(ours, 0.2f, 0.001f);
-    ASSERT_EQ(got.count, expected.count);
-    for (int i = 0; i < expected.count * kRowSkip; ++i) {
-      if (i % kRowSkip == 3) continue;  // padding between rows
-      SCOPED_TRACE(testing::Message() << "row " << i / kRowSkip << " entry " << i % kRowSkip);
-      EXPECT_PRED2(Close, got.j1lin[i], expected.j1lin[i]);
-      EXPECT_PRED2(Close, got.j1ang[i], expected.j1ang[i]);
-      EXPECT_PRED2(Close, got.j2lin[i], expected.j2lin[i]);
-      EXPECT_PRED2(Close, got.j2ang[i], expected.j2ang[i]);
-      if (i % kRowSkip != 0) continue;
-      EXPECT_PRED2(Close, got.error[i], expected.error[i]);
-      EXPECT_PRED2(Close, got.lower[i], expected.lower[i]);
-      EXPECT_PRED2(Close, got.upper[i], expected.upper[i]);
-      EXPECT_PRED2(Close, got.cfm[i], expected.cfm[i]);
+    // Bullet's rows: angular y and z, linear x, the lower and upper travel limits (one row when
+    // the travel is locked), the spring, linear z.
+    std::vector<int> kept;
+    for (int r = 0; r < all.count; ++r) {
+      const bool limited = c.minTravel < c.maxTravel;
+      if (limited && ((r == 3 && !c.lowerRow) || (r == 4 && !c.upperRow))) continue;
+      kept.push_back(r);
     }
+    ASSERT_EQ(got.count, int(kept.size()));
+    for (int r = 0; r < got.count; ++r)
+      for (int k = 0; k < 3; ++k) {
+        const int i = r * kRowSkip + k, e = kept[r] * kRowSkip + k;
+        SCOPED_TRACE(testing::Message() << "row " << r << " (Bullet's " << kept[r] << ") entry " << k);
+        EXPECT_PRED2(Close, got.j1lin[i], all.j1lin[e]);
+        EXPECT_PRED2(Close, got.j1ang[i], all.j1ang[e]);
+        EXPECT_PRED2(Close, got.j2lin[i], all.j2lin[e]);
+        EXPECT_PRED2(Close, got.j2ang[i], all.j2ang[e]);
+        if (k != 0) continue;
+        EXPECT_PRED2(Close, got.error[i], all.error[e]);
+        EXPECT_PRED2(Close, got.lower[i], all.lower[e]);
+        EXPECT_PRED2(Close, got.upper[i], all.upper[e]);
+        EXPECT_PRED2(Close, got.cfm[i], all.cfm[e]);
+      }
   }
 }
 

@@ -110,6 +110,18 @@ TEST(WheelJoint, TravelStopsAtItsLimits) {
     w.Step();
   }
   EXPECT_NEAR(w.suspensionTravel(wheel.joint), 0.08f, 0.005f);
+  // Thrown from there against the lower one, it stops at it: the limit comes into the solve in
+  // time however fast the wheel closes on it.
+  for (float speed : {3.0f, 8.0f, 20.0f}) {
+    w.SetPose(wheel.body, Vector3(0, 0.08f, 0), Quaternion(1, 0, 0, 0));
+    w.SetVelocity(wheel.body, Vector3(0, -speed, 0));
+    float lowest = 1;
+    for (int i = 0; i < 20; ++i) {
+      w.Step();
+      lowest = std::min(lowest, w.suspensionTravel(wheel.joint));
+    }
+    EXPECT_GT(lowest, -0.12f - 0.01f) << "at " << speed << " m/s";
+  }
 }
 
 // On a moving hull the travel follows the hull's axis, not the spinning wheel's.
