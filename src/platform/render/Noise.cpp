@@ -15,15 +15,32 @@ float LatticeHash(int x, int y, uint32_t seed) {
   return static_cast<float>(h >> 8) * (1.0f / 16777216.0f);
 }
 
-float ValueNoise(float x, float y, uint32_t seed, int period) {
-  const float fx = std::floor(x), fy = std::floor(y);
-  int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
-  int x1 = x0 + 1, y1 = y0 + 1;
-  if (period > 0) {
-    auto wrap = [period](int v) { return ((v % period) + period) % period; };
-    x0 = wrap(x0), x1 = wrap(x1), y0 = wrap(y0), y1 = wrap(y1);
+namespace {
+// floor for the lattice: exact for |v| below 2^31, without a libm call per sample.
+int FloorToInt(float v) {
+  const int i = static_cast<int>(v);
+  return v < static_cast<float>(i) ? i - 1 : i;
+}
+// The lattice cell [i, i + 1] of v, wrapped into 0..period-1 when period > 0 (one modulo, not
+// one per corner: textures call this millions of times as they are made).
+void Cell(int i, int period, int& lo, int& hi) {
+  if (period <= 0) {
+    lo = i;
+    hi = i + 1;
+    return;
   }
-  const float tx = x - fx, ty = y - fy;
+  lo = i % period;
+  if (lo < 0) lo += period;
+  hi = lo + 1 == period ? 0 : lo + 1;
+}
+}  // namespace
+
+float ValueNoise(float x, float y, uint32_t seed, int period) {
+  const int ix = FloorToInt(x), iy = FloorToInt(y);
+  int x0, x1, y0, y1;
+  Cell(ix, period, x0, x1);
+  Cell(iy, period, y0, y1);
+  const float tx = x - static_cast<float>(ix), ty = y - static_cast<float>(iy);
   // Quintic fade: continuous first and second derivatives, no grid artefacts in shading.
   const float sx = tx * tx * tx * (tx * (tx * 6 - 15) + 10);
   const float sy = ty * ty * ty * (ty * (ty * 6 - 15) + 10);
