@@ -21,9 +21,9 @@ void Audio_Manager_CS::Awake() {
   instance = this;
   if (!thisAudioSource) thisAudioSource = GetComponent<AudioSource>();
   if (!thisAudioSource) log::Warning("{}: Audio_Manager_CS has no AudioSource; the scene stays silent", gameObject().path());
-  for (const std::string* clip : {&mainBGMAudioClip, &victoryAudioClip, &defeatAudioClip}) AudioClips::Prepare(*clip);
-  // The tanks' engines, shots, impacts and explosions too: made on first use, each would stall
-  // the frame of the first spawn, shot or explosion for its synthesis.
+  // The tunes and the tanks' engine, shot, impact and explosion sounds: made on first use, each
+  // would stall the frame of the music's start or the first spawn, shot or explosion. (Only
+  // built-in clips are made; a registered one named by the fields is ready already.)
   for (std::string_view clip : AudioClips::BuiltinNames()) AudioClips::Prepare(clip);
 }
 

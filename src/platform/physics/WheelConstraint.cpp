@@ -81,14 +81,14 @@ void WheelConstraint::Measure() {
   angleAxis_[2] = axis0.cross(angleAxis_[1]);
   for (btVector3& axis : angleAxis_) axis.normalize();
 
-  // The wheel's travel speed (its frame's origin against the hull's point there), for the limits.
-  const btVector3 relA = worldA_.getOrigin() - m_rbA.getCenterOfMassPosition();
-  const btVector3 relB = worldB_.getOrigin() - m_rbB.getCenterOfMassPosition();
+  // How fast the hull's point at the wheel closes on the wheel along the travel axis: the spring's
+  // damping reads it, and the limits' rows come in when the wheel could reach them.
+  relA_ = worldA_.getOrigin() - m_rbA.getCenterOfMassPosition();
+  relB_ = worldB_.getOrigin() - m_rbB.getCenterOfMassPosition();
   const btVector3 travelAxis = basisA.getColumn(1);
-  const btScalar travelSpeed = (m_rbB.getLinearVelocity() + m_rbB.getAngularVelocity().cross(relB) -
-                                m_rbA.getLinearVelocity() - m_rbA.getAngularVelocity().cross(relA))
-                                   .dot(travelAxis);
-  const btScalar reach = kLimitReach + btFabs(travelSpeed) * kLimitLookahead;
+  closingSpeed_ = (m_rbA.getLinearVelocity() + m_rbA.getAngularVelocity().cross(relA_)).dot(travelAxis) -
+                  (m_rbB.getLinearVelocity() + m_rbB.getAngularVelocity().cross(relB_)).dot(travelAxis);
+  const btScalar reach = kLimitReach + btFabs(closingSpeed_) * kLimitLookahead;
   lowerRow_ = diff_[1] - lower_ < reach;
   upperRow_ = upper_ - diff_[1] < reach;
 
@@ -111,16 +111,8 @@ void WheelConstraint::getInfo1(btConstraintInfo1* info) {
 }
 
 void WheelConstraint::getInfo2(btConstraintInfo2* info) {
-  const btTransform& transA = m_rbA.getCenterOfMassTransform();
-  const btTransform& transB = m_rbB.getCenterOfMassTransform();
-  const btVector3& linVelA = m_rbA.getLinearVelocity();
-  const btVector3& linVelB = m_rbB.getLinearVelocity();
-  const btVector3& angVelA = m_rbA.getAngularVelocity();
-  const btVector3& angVelB = m_rbB.getAngularVelocity();
   const btScalar erp = info->erp;
   const btScalar cfm = info->cfm[0];
-  const btVector3 relA = worldA_.getOrigin() - transA.getOrigin();
-  const btVector3 relB = worldB_.getOrigin() - transB.getOrigin();
   int next = 0;
 
   // Angular rows first (steadier), each a locked angle about its Euler axis.
@@ -135,81 +127,77 @@ void WheelConstraint::getInfo2(btConstraintInfo2* info) {
     row.cfm() = cfm;
   }
 
-  // Linear rows along a's axes. Next to a static body, a row's lever arms are shared out by the
-  // bodies' masses unless it may turn the wheel about the other two axes (both angles off).
+  // Linear rows along a's axes, in their order: x, the travel (limits, then the spring), z. Next
+  // to a static body a row's lever arms are shared out by the bodies' masses, unless it may turn
+  // the wheel about the other two axes: the x row may not while both locked angles are off.
+  const btMatrix3x3& basisA = worldA_.getBasis();
   const bool anglesOff = std::fabs(angleY_) > kAngleViolation && std::fabs(angleZ_) > kAngleViolation;
-  const auto linear = [&](const Row& row, const btVector3& axis, bool rotAllowed) {
+  const auto linear = [&](int axisIndex, bool rotAllowed) {
+    const Row row{*info, next++};
+    const btVector3 axis = basisA.getColumn(axisIndex);
     Set(row.J1lin(), axis);
     Set(row.J2lin(), -axis);
-    btVector3 tmpA = relA.cross(axis), tmpB = relB.cross(axis);
+    btVector3 tmpA = relA_.cross(axis), tmpB = relB_.cross(axis);
     if (hasStaticBody_ && !rotAllowed) {
       tmpA *= factA_;
       tmpB *= factB_;
     }
     Set(row.J1ang(), tmpA);
     Set(row.J2ang(), -tmpB);
+    return row;
   };
-  for (int i : {0, 1, 2}) {
-    const btVector3 axis = worldA_.getBasis().getColumn(i);
-    // The x axis row is checked against angles y and z, the others against x, which is free.
-    const bool rotAllowed = i != 0 || !anglesOff;
-    if (i != 1) {
-      const Row row{*info, next++};
-      linear(row, axis, rotAllowed);
-      row.error() = info->fps * erp * diff_[i];
-      row.lower() = -SIMD_INFINITY;
-      row.upper() = SIMD_INFINITY;
-      row.cfm() = cfm;
-      continue;
-    }
-    const btScalar vel = linVelA.dot(axis) - linVelB.dot(axis);
-    if (lower_ == upper_) {
-      const Row row{*info, next++};
-      linear(row, axis, rotAllowed);
-      row.error() = info->fps * erp * (diff_[1] - lower_);
-      row.lower() = -SIMD_INFINITY;
-      row.upper() = SIMD_INFINITY;
-      row.cfm() = cfm;
-    } else if (lower_ < upper_) {
-      if (lowerRow_) {
-        const Row low{*info, next++};
-        linear(low, axis, rotAllowed);
-        low.error() = info->fps * erp * (diff_[1] - lower_);
-        if (low.error() - vel * erp < 0 && btScalar(0) < low.error()) low.error() = 0;
-        low.lower() = -SIMD_INFINITY;
-        low.upper() = 0;
-        low.cfm() = cfm;
-      }
-      if (upperRow_) {
-        const Row high{*info, next++};
-        linear(high, axis, rotAllowed);
-        high.error() = info->fps * erp * (diff_[1] - upper_);
-        if (high.error() - vel * erp > 0 && btScalar(0) > high.error()) high.error() = 0;
-        high.lower() = 0;
-        high.upper() = SIMD_INFINITY;
-        high.cfm() = cfm;
-      }
-    }
+  const auto locked = [&](int axisIndex, bool rotAllowed, btScalar offset) {
+    const Row row = linear(axisIndex, rotAllowed);
+    row.error() = info->fps * erp * offset;
+    row.lower() = -SIMD_INFINITY;
+    row.upper() = SIMD_INFINITY;
+    row.cfm() = cfm;
+  };
+  // A one-sided row at a limit, offset = travel - limit. Clear of it and not closing on it fast
+  // enough to reach it in the step, its target is no push.
+  const btScalar vel = m_rbA.getLinearVelocity().dot(basisA.getColumn(1)) - m_rbB.getLinearVelocity().dot(basisA.getColumn(1));
+  const auto limit = [&](btScalar offset, bool lowerLimit) {
+    const Row row = linear(1, true);
+    btScalar error = info->fps * erp * offset;
+    if (lowerLimit ? error - vel * erp < 0 && error > 0 : error - vel * erp > 0 && error < 0) error = 0;
+    row.error() = error;
+    row.lower() = lowerLimit ? -SIMD_INFINITY : 0;
+    row.upper() = lowerLimit ? 0 : SIMD_INFINITY;
+    row.cfm() = cfm;
+  };
+
+  locked(0, !anglesOff, diff_[0]);
+  if (lower_ == upper_) {
+    locked(1, true, diff_[1] - lower_);
+  } else if (lower_ < upper_) {
+    if (lowerRow_) limit(diff_[1] - lower_, true);
+    if (upperRow_) limit(diff_[1] - upper_, false);
+  }
+  {
     // The spring: an impulse of (k x + c v) dt over the step, as a row bounded by it.
-    const Row row{*info, next++};
-    linear(row, axis, rotAllowed);
+    const Row row = linear(1, true);
     const btScalar dt = btScalar(1) / info->fps;
-    const btVector3 tanVelA = angVelA.cross(relA), tanVelB = angVelB.cross(relB);
-    const btScalar springVel = (linVelA + tanVelA).dot(axis) - (linVelB + tanVelB).dot(axis);
     const btScalar fs = stiffness_ * (diff_[1] - rest_) * dt;
-    const btScalar fd = -damping_ * springVel * dt;
+    const btScalar fd = -damping_ * closingSpeed_ * dt;
     const btScalar f = fs + fd;
     // The velocity the spring's impulse would give, on the mass it moves.
     const btScalar miA = m_rbA.getInvMass(), miB = m_rbB.getInvMass();
-    const btScalar mass = miA == 0 ? btScalar(1) / miB : miB == 0 ? btScalar(1) / miA
-                                                        : (btScalar(1) / miA) * (btScalar(1) / miB) /
-                                                              (btScalar(1) / miA + btScalar(1) / miB);
-    row.error() = springVel + f / mass;
+    btScalar mass;
+    if (miA == 0) {
+      mass = btScalar(1) / miB;
+    } else if (miB == 0) {
+      mass = btScalar(1) / miA;
+    } else {
+      const btScalar mA = btScalar(1) / miA, mB = btScalar(1) / miB;
+      mass = mA * mB / (mA + mB);
+    }
+    row.error() = closingSpeed_ + f / mass;
     const btScalar minf = f < fd ? f : fd, maxf = f < fd ? fd : f;
     row.lower() = minf > 0 ? 0 : minf;
     row.upper() = maxf < 0 ? 0 : maxf;
     row.cfm() = 0;
   }
+  locked(2, true, diff_[2]);
 }
 
 }  // namespace tb::physics_detail

@@ -50,6 +50,8 @@ ATTRIBUTE_ALIGNED16(class) WheelConstraint : public btTypedConstraint {
   btVector3 diff_;                // b's frame origin from a's, along a's axes
   btVector3 angleAxis_[3];        // rotation order XYZ: the axes the angles turn about
   btScalar angleY_ = 0, angleZ_ = 0;
+  btVector3 relA_, relB_;        // the frames' origins from the bodies' centres of mass
+  btScalar closingSpeed_ = 0;    // of the hull's point on the wheel's, along the travel axis
   bool hasStaticBody_ = false;
   btScalar factA_ = 0.5f, factB_ = 0.5f;
 };
