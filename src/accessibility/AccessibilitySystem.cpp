@@ -24,9 +24,22 @@ struct AccessibilitySystem::Found {
   std::vector<PosMarker_Control_CS*> markers;
   std::vector<Armor_Preview_CS*> previews;
   std::vector<Graphic*> graphics;  // texts and images
+
+  void Add(Component& c);
 };
 
 namespace {
+
+// The components the options treat, by kind.
+enum class Kind { None, Score, Marker, Preview, Graphic };
+Kind KindOf(const Component& c) {
+  const ClassInfo& cls = c.GetClass();
+  if (cls.IsA(Score_Manager_CS::StaticClass())) return Kind::Score;
+  if (cls.IsA(PosMarker_Control_CS::StaticClass())) return Kind::Marker;
+  if (cls.IsA(Armor_Preview_CS::StaticClass())) return Kind::Preview;
+  if (cls.IsA(Text::StaticClass()) || cls.IsA(Image::StaticClass())) return Kind::Graphic;
+  return Kind::None;
+}
 
 constexpr float kSameColour = 0.04f;  // per channel
 constexpr float kDarkLuminance = 0.35f;
@@ -83,6 +96,16 @@ void TreatHitColors(Armor_Preview_CS& preview, const AccessibilitySettings& s) {
 
 }  // namespace
 
+void AccessibilitySystem::Found::Add(Component& c) {
+  switch (KindOf(c)) {
+    case Kind::Score: scores.push_back(static_cast<Score_Manager_CS*>(&c)); break;
+    case Kind::Marker: markers.push_back(static_cast<PosMarker_Control_CS*>(&c)); break;
+    case Kind::Preview: previews.push_back(static_cast<Armor_Preview_CS*>(&c)); break;
+    case Kind::Graphic: graphics.push_back(static_cast<Graphic*>(&c)); break;
+    case Kind::None: break;
+  }
+}
+
 AccessibilitySystem& AccessibilitySystem::Install(World& world) {
   AccessibilitySystem* system = world.AddSystem(std::make_unique<AccessibilitySystem>());
   system->settings_ = AccessibilitySettings::Load();
@@ -117,23 +140,15 @@ void AccessibilitySystem::OnSceneLoaded(int) {
 }
 
 void AccessibilitySystem::OnComponentAdded(Component& c) {
-  const ClassInfo& cls = c.GetClass();
-  if (cls.IsA(Text::StaticClass()) || cls.IsA(Image::StaticClass()) || cls.IsA(Score_Manager_CS::StaticClass()) ||
-      cls.IsA(PosMarker_Control_CS::StaticClass()) || cls.IsA(Armor_Preview_CS::StaticClass()))
-    added_.emplace_back(&c);
+  // Treated after Update, once its fields are set.
+  if (KindOf(c) != Kind::None) added_.emplace_back(&c);
 }
 
 void AccessibilitySystem::OnAfterUpdate() {
   if (added_.empty()) return;
   Found found;
-  for (const Ref<Component>& ref : added_) {
-    Component* c = ref.get();
-    if (!c || c->isDestroyed()) continue;
-    if (auto* score = dynamic_cast<Score_Manager_CS*>(c)) found.scores.push_back(score);
-    else if (auto* marker = dynamic_cast<PosMarker_Control_CS*>(c)) found.markers.push_back(marker);
-    else if (auto* preview = dynamic_cast<Armor_Preview_CS*>(c)) found.previews.push_back(preview);
-    else if (auto* graphic = dynamic_cast<Graphic*>(c)) found.graphics.push_back(graphic);
-  }
+  for (const Ref<Component>& ref : added_)
+    if (Component* c = ref.get(); c && !c->isDestroyed()) found.Add(*c);
   added_.clear();
   Treat(found, true);
 }

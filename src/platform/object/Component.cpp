@@ -10,7 +10,6 @@ const ClassInfo& Component::StaticClass() {
   return info;
 }
 
-
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;

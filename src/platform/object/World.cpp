@@ -256,7 +256,7 @@ void World::Tick(std::vector<Component*>& list, void (Component::*hook)()) {
   std::chrono::steady_clock::time_point runStart;
   for (size_t i = 0; i < list.size(); ++i) {
     Component* c = list[i];
-    if (!c || c->isDestroyed() || !c->enabled_ || !c->gameObject_->activeInHierarchy()) continue;
+    if (!c || c->isDestroyed() || !c->isActiveAndEnabled()) continue;
     if (profiler_ && &c->GetClass() != runClass) {
       const auto now = std::chrono::steady_clock::now();
       if (runClass) profiler_->AddClass(*runClass, std::chrono::duration<double>(now - runStart).count());
