@@ -1,18 +1,24 @@
-// Headless battles on Battle_Plains: as shipped (10 tanks) and with extra spawn points up to 32
-// and 64 tanks. Each battle runs `--seconds` of game time (default 120) in fixed 0.025 s frames
-// with a fixed seed, the frame profiler on and the trace off, in a process of its own (the game
-// keeps application-wide state between scenes). Printed per battle: load time, wall time,
-// real-time factor, frame median and p99, the share of every system and phase and of the
-// costliest component classes, bodies and joints, and the Bullet step alone: every
-// `--bullet-every` frames (default 20) the live physics world takes one extra step on its own,
-// timed outside the frames, so the game overhead (everything but the Bullet step, per 0.025 s
-// step) comes out of the same run and the same bodies, contacts and motion. The extra steps
-// move the battle on by 0.025 s without game logic each time (5 % of the steps by default).
-// The headless renderer counts nothing (no views, shadow lists or 2D passes; the visibility
-// notices still go out); `--draw-counters` keeps the counting a plain headless run does.
+// Headless battles on Battle_Plains: as shipped (10 tanks) and with extra spawn points up to 32,
+// 64 and 128 tanks. Each battle runs `--seconds` of game time (default 120) in fixed 0.025 s
+// frames with a fixed seed, the frame profiler on and the trace off, in a process of its own (the
+// game keeps application-wide state between scenes). The mission's kill count is raised out of
+// reach (`--kills N` sets it) so every timed frame is a frame of a live battle; if the mission
+// ends anyway, the timing stops there. Printed per battle: load time, wall time, real-time
+// factor, frame median, p99 and slowest frame, the share of every system and phase and of the
+// costliest component classes, bodies and joints.
 //
-// bench_battle [--seconds S] [--tanks 10,32,64] [--seed N] [--bullet-every N] [--profile-dir DIR]
-//              [--draw-counters]
+// Two more passes of the same tank count, each in a process of its own, give the figures the
+// battle is read against, so the timed battle itself is never disturbed:
+// - the Bullet step alone: the same battle played again, and every `--bullet-every` frames
+//   (default 20) its live physics world takes one extra step, timed on its own; the game
+//   overhead is everything of a frame but that step;
+// - the floor: stock Bullet stepping as many tanks of the battle's weight with none of our code
+//   (bench/physics/BulletFloor.h).
+// The headless renderer counts nothing (no views, shadow lists or 2D passes; the visibility
+// notices still go out); `--draw-counters` keeps the counting.
+//
+// bench_battle [--seconds S] [--tanks 10,32,64,128] [--seed N] [--kills N] [--bullet-every N]
+//              [--profile-dir DIR] [--draw-counters]
 // Single core: taskset -c 0 bench_battle
 #include <sched.h>
 #include <sys/wait.h>
@@ -23,12 +29,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "BulletFloor.h"
 #include "app/CommandLine.h"
 #include "app/Systems.h"
+#include "battle/Score_Manager_CS.h"
 #include "battle/Spawner_CS.h"
 #include "core/ID_Control_CS.h"
 #include "platform/log/Log.h"
@@ -53,8 +62,9 @@ constexpr const char* kScene = "Battle_Plains";
 
 struct Config {
   double seconds = 120;
-  std::vector<int> tanks = {10, 32, 64};
+  std::vector<int> tanks = {10, 32, 64, 128};
   unsigned long long seed = 1;
+  int kills = 1000000;  // the mission's required kill count: out of reach keeps the battle live
   int bulletEvery = 20;
   std::string profileDir;
   bool drawCounters = false;
@@ -126,69 +136,172 @@ int AddSpawnPoints(World& world, int tanks) {
   return count;
 }
 
-// Runs one battle and prints its figures; the process exit code.
-int RunBattle(const Config& config, int tanks) {
-  log::SetMaxLevel(log::Level::Error);
-  const std::filesystem::path dataDir =
-      std::filesystem::temp_directory_path() / fmt::format("tb-battle-bench-{}-{}", getpid(), tanks);
-  std::filesystem::create_directories(dataDir);
-  Paths::SetDataDir(dataDir);
-  Random::InitState(config.seed);
+// What a pass hands back to the process that started it.
+struct StepFigures {
+  double median = 0, mean = 0;
+  size_t count = 0;
+};
 
-  std::unique_ptr<Platform> platform;
+StepFigures Figures(std::vector<double> samples) {
+  StepFigures f;
+  f.count = samples.size();
+  if (samples.empty()) return f;
+  double sum = 0;
+  for (double s : samples) sum += s;
+  f.mean = sum / double(samples.size());
+  f.median = Median(std::move(samples));
+  return f;
+}
+
+// Runs `pass` in a child process and returns what it wrote back, or nothing if it failed.
+template <typename Pass>
+std::optional<StepFigures> InChild(Pass pass) {
+  int fds[2];
+  if (pipe(fds) != 0) return std::nullopt;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(fds[0]);
+    const std::optional<StepFigures> f = pass();
+    const bool written = f && write(fds[1], &*f, sizeof(*f)) == ssize_t(sizeof(*f));
+    std::fflush(stdout);
+    std::_Exit(written ? 0 : 1);
+  }
+  close(fds[1]);
+  StepFigures f;
+  const bool read = child > 0 && ::read(fds[0], &f, sizeof(f)) == ssize_t(sizeof(f));
+  close(fds[0]);
+  int status = 0;
+  const bool exited = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  if (!read || !exited) return std::nullopt;
+  return f;
+}
+
+// One battle loaded and ready for its first frame.
+class Battle {
+ public:
+  // Null with a logged error when the scene cannot be loaded.
+  static std::unique_ptr<Battle> Load(const Config& config, int tanks) {
+    auto b = std::unique_ptr<Battle>(new Battle);
+    log::SetMaxLevel(log::Level::Error);
+    b->dataDir_ = std::filesystem::temp_directory_path() / fmt::format("tb-battle-bench-{}-{}", getpid(), tanks);
+    std::filesystem::create_directories(b->dataDir_);
+    Paths::SetDataDir(b->dataDir_);
+    Random::InitState(config.seed);
+    Result<std::unique_ptr<SceneManager>> manager = SceneManager::Create();
+    if (!manager) {
+      log::Error("{}", manager.error());
+      return nullptr;
+    }
+    SceneManager& scenes = *b->world.AddSystem(std::move(*manager));
+    Options options;
+    options.headless = true;
+    Result<std::unique_ptr<Platform>> installed = InstallSystems(b->world, options);
+    if (!installed) {
+      log::Error("{}", installed.error());
+      return nullptr;
+    }
+    b->platform_ = std::move(*installed);
+    if (auto* null = dynamic_cast<NullRenderer*>(&RenderSystem::Current()->renderer()))
+      null->SetCounting(config.drawCounters);
+    const auto loadStart = Clock::now();
+    if (Result<void> loaded = scenes.LoadSceneNow(kScene); !loaded) {
+      log::Error("{}", loaded.error());
+      return nullptr;
+    }
+    b->loadSeconds = Since(loadStart);
+    b->spawnPoints =
+        tanks > 10 ? AddSpawnPoints(b->world, tanks) : int(b->world.FindObjectsOfType<Spawner_CS>().size());
+    return b;
+  }
+
+  ~Battle() {
+    world.Quit();
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+
+  // Keeps the mission's kill count as the benchmark asks; done before the first frame, as the
+  // score manager reads it only when losses are counted.
+  void SetRequiredKills(int kills) {
+    if (Score_Manager_CS* score = Score_Manager_CS::instance.get()) score->requiredKillCount = kills;
+  }
+
+  bool live() const {
+    const Score_Manager_CS* score = Score_Manager_CS::instance.get();
+    return !score || !score->isFinished;
+  }
+
   World world;
-  Result<std::unique_ptr<SceneManager>> manager = SceneManager::Create();
-  if (!manager) {
-    log::Error("{}", manager.error());
-    return 1;
-  }
-  SceneManager& scenes = *world.AddSystem(std::move(*manager));
-  Options options;
-  options.headless = true;
-  Result<std::unique_ptr<Platform>> installed = InstallSystems(world, options);
-  if (!installed) {
-    log::Error("{}", installed.error());
-    return 1;
-  }
-  platform = std::move(*installed);
-  if (auto* null = dynamic_cast<NullRenderer*>(&RenderSystem::Current()->renderer()))
-    null->SetCounting(config.drawCounters);
+  double loadSeconds = 0;
+  int spawnPoints = 0;
 
-  const auto loadStart = Clock::now();
-  if (Result<void> loaded = scenes.LoadSceneNow(kScene); !loaded) {
-    log::Error("{}", loaded.error());
-    return 1;
-  }
-  const double loadSeconds = Since(loadStart);
-  const int spawnPoints = tanks > 10 ? AddSpawnPoints(world, tanks) : int(world.FindObjectsOfType<Spawner_CS>().size());
+ private:
+  Battle() = default;
+  std::unique_ptr<Platform> platform_;
+  std::filesystem::path dataDir_;
+};
 
-  std::string profilePath;
-  if (!config.profileDir.empty()) profilePath = fmt::format("{}/battle_{}.jsonl", config.profileDir, tanks);
-  Result<std::unique_ptr<FrameProfileRecorder>> opened =
-      FrameProfileRecorder::Open({.path = profilePath, .expectedFrames = size_t(config.seconds / kFrame) + 16});
-  if (!opened) {
-    log::Error("{}", opened.error());
-    return 1;
-  }
-  FrameProfileRecorder& profiler = **opened;
+long long FrameCount(const Config& config) { return (long long)(config.seconds / kFrame + 0.5); }
 
-  const long long frames = (long long)(config.seconds / kFrame + 0.5);
-  PhysicsSystem& physics = *PhysicsSystem::Find();
-  size_t liveTanks = 0, bodies = 0, hinges = 0;
-  PhysicsWorld& bullet = physics.world();
+// The same battle played again, every `bulletEvery` frames one extra Bullet step timed alone.
+std::optional<StepFigures> BulletAlonePass(const Config& config, int tanks) {
+  std::unique_ptr<Battle> battle = Battle::Load(config, tanks);
+  if (!battle) return std::nullopt;
+  battle->SetRequiredKills(config.kills);
+  PhysicsWorld& bullet = PhysicsSystem::Find()->world();
   std::vector<double> steps;
-  steps.reserve(size_t(frames / config.bulletEvery) + 1);
-  double wall = 0;
-  world.SetProfiler(&profiler);
-  for (long long f = 0; f < frames; ++f) {
-    const auto t0 = Clock::now();
-    world.Frame(kFrame);
-    wall += Since(t0);
+  const long long frames = FrameCount(config);
+  for (long long f = 0; f < frames && battle->live(); ++f) {
+    battle->world.Frame(kFrame);
     if (f % config.bulletEvery == config.bulletEvery - 1) {
       const auto s0 = Clock::now();
       bullet.Step();
       steps.push_back(Since(s0));
     }
+  }
+  return Figures(std::move(steps));
+}
+
+// Stock Bullet with as many tanks: 40 steps to settle, then the timed ones.
+std::optional<StepFigures> FloorPass(int tanks) {
+  bench::BulletFloor floor(tanks);
+  std::vector<double> steps;
+  for (int i = 0; i < 400; ++i) {
+    const auto s0 = Clock::now();
+    floor.Step();
+    steps.push_back(Since(s0));
+  }
+  return Figures(std::move(steps));
+}
+
+// Runs the timed battle and prints its figures against the two reference passes.
+std::optional<StepFigures> GamePass(const Config& config, int tanks, const StepFigures& bullet,
+                                    const StepFigures& floor) {
+  std::unique_ptr<Battle> battle = Battle::Load(config, tanks);
+  if (!battle) return std::nullopt;
+  battle->SetRequiredKills(config.kills);
+  World& world = battle->world;
+
+  std::string profilePath;
+  if (!config.profileDir.empty()) profilePath = fmt::format("{}/battle_{}.jsonl", config.profileDir, tanks);
+  const long long frames = FrameCount(config);
+  Result<std::unique_ptr<FrameProfileRecorder>> opened =
+      FrameProfileRecorder::Open({.path = profilePath, .expectedFrames = size_t(frames) + 16});
+  if (!opened) {
+    log::Error("{}", opened.error());
+    return std::nullopt;
+  }
+  FrameProfileRecorder& profiler = **opened;
+
+  PhysicsSystem& physics = *PhysicsSystem::Find();
+  size_t liveTanks = 0, bodies = 0, hinges = 0;
+  double wall = 0;
+  long long f = 0;
+  world.SetProfiler(&profiler);
+  for (; f < frames && battle->live(); ++f) {
+    const auto t0 = Clock::now();
+    world.Frame(kFrame);
+    wall += Since(t0);
     if (f == 40) {  // the first tanks stand by the end of the first second
       liveTanks = world.FindObjectsOfType<ID_Control_CS>().size();
       bodies = physics.rigidbodyCount();
@@ -197,32 +310,31 @@ int RunBattle(const Config& config, int tanks) {
   }
   world.SetProfiler(nullptr);
   profiler.WriteSummary();
-
-  // A 0.025 s frame runs one 0.025 s physics step, so a frame's cost compares with one step.
-  double bulletTotal = 0;
-  for (double s : steps) bulletTotal += s;
-  const double bulletMean = steps.empty() ? 0 : bulletTotal / double(steps.size());
-  const double bulletMedian = Median(steps);
+  const double played = double(f) * kFrame;
 
   const std::vector<ProfileStats> summary = profiler.Summary();
   const ProfileStats& frame = summary.front();
-  const double overheadMean = bulletMean > 0 ? (frame.meanSeconds - bulletMean) / bulletMean : 0;
-  const double overheadMedian = bulletMedian > 0 ? (frame.medianSeconds - bulletMedian) / bulletMedian : 0;
+  const double overheadMean = bullet.mean > 0 ? (frame.meanSeconds - bullet.mean) / bullet.mean : 0;
+  const double overheadMedian = bullet.median > 0 ? (frame.medianSeconds - bullet.median) / bullet.median : 0;
 
   std::printf("\n== %s, %d spawn points: %zu tanks, %zu rigid bodies (%.1f per tank), %zu hinges (%.1f per tank)\n",
-              kScene, spawnPoints, liveTanks, bodies, liveTanks ? double(bodies) / double(liveTanks) : 0.0, hinges,
-              liveTanks ? double(hinges) / double(liveTanks) : 0.0);
-  std::printf("scene load (navigation mesh included): %.0f ms\n", loadSeconds * 1000);
-  std::printf("%.0f s of game time in %lld frames: wall %.2f s, real-time factor %.2f\n", config.seconds, frames, wall,
-              config.seconds / wall);
-  std::printf("frame: median %.3f ms, p99 %.3f ms (%.2f x median), max %.2f ms, mean %.3f ms\n",
+              kScene, battle->spawnPoints, liveTanks, bodies, liveTanks ? double(bodies) / double(liveTanks) : 0.0,
+              hinges, liveTanks ? double(hinges) / double(liveTanks) : 0.0);
+  std::printf("scene load (navigation mesh included): %.0f ms\n", battle->loadSeconds * 1000);
+  if (f < frames) std::printf("the mission ended after %.1f s: only the frames before it are timed\n", played);
+  std::printf("%.0f s of live battle in %lld frames: wall %.2f s, real-time factor %.2f\n", played, f, wall,
+              wall > 0 ? played / wall : 0.0);
+  std::printf("frame: median %.3f ms, p99 %.3f ms (%.2f x median), slowest %.2f ms (%.1f x median), mean %.3f ms\n",
               frame.medianSeconds * 1000, frame.p99Seconds * 1000,
               frame.medianSeconds > 0 ? frame.p99Seconds / frame.medianSeconds : 0.0, frame.maxSeconds * 1000,
-              frame.meanSeconds * 1000);
-  std::printf("Bullet step alone (%zu live steps, one every %d frames): median %.3f ms, mean %.3f ms\n",
-              steps.size(), config.bulletEvery, bulletMedian * 1000, bulletMean * 1000);
+              frame.medianSeconds > 0 ? frame.maxSeconds / frame.medianSeconds : 0.0, frame.meanSeconds * 1000);
+  std::printf("Bullet step alone (separate pass, %zu live steps, one every %d frames): median %.3f ms, mean %.3f ms\n",
+              bullet.count, config.bulletEvery, bullet.median * 1000, bullet.mean * 1000);
   std::printf("game overhead over the Bullet step: %.0f %% (means), %.0f %% (medians)\n", overheadMean * 100,
               overheadMedian * 100);
+  std::printf("floor (stock Bullet, %d tanks, 1 step of 0.025 s, 7 iterations): median %.3f ms; "
+              "frame median = %.2f x floor\n",
+              tanks, floor.median * 1000, floor.median > 0 ? frame.medianSeconds / floor.median : 0.0);
   std::printf("%-10s %-34s %10s %10s %10s %7s\n", "kind", "name", "median ms", "p99 ms", "mean ms", "share");
   int classes = 0;
   for (const ProfileStats& s : summary) {
@@ -231,11 +343,7 @@ int RunBattle(const Config& config, int tanks) {
     std::printf("%-10s %-34s %10.4f %10.4f %10.4f %6.1f%%\n", s.kind.c_str(), s.name.c_str(), s.medianSeconds * 1000,
                 s.p99Seconds * 1000, s.meanSeconds * 1000, s.share * 100);
   }
-  std::fflush(stdout);
-  world.Quit();
-  std::error_code ec;
-  std::filesystem::remove_all(dataDir, ec);
-  return 0;
+  return Figures({frame.medianSeconds});
 }
 
 bool ParseArgs(int argc, char** argv, Config& c) {
@@ -246,6 +354,8 @@ bool ParseArgs(int argc, char** argv, Config& c) {
       c.seconds = std::atof(argv[++i]);
     } else if (a == "--seed" && hasValue) {
       c.seed = std::strtoull(argv[++i], nullptr, 10);
+    } else if (a == "--kills" && hasValue) {
+      c.kills = std::atoi(argv[++i]);
     } else if (a == "--bullet-every" && hasValue) {
       c.bulletEvery = std::atoi(argv[++i]);
     } else if (a == "--profile-dir" && hasValue) {
@@ -262,15 +372,15 @@ bool ParseArgs(int argc, char** argv, Config& c) {
       }
     } else {
       std::fprintf(stderr, "bench_battle: unknown or incomplete argument %s\n"
-                   "usage: bench_battle [--seconds S] [--tanks 10,32,64] [--seed N] [--bullet-every N] [--profile-dir DIR]"
+                   "usage: bench_battle [--seconds S] [--tanks 10,32,64,128] [--seed N] [--kills N] [--bullet-every N] [--profile-dir DIR]"
                    " [--draw-counters]\n",
                    a.c_str());
       return false;
     }
   }
-  if (c.seconds <= 0 || c.bulletEvery < 1 || c.tanks.empty() ||
+  if (!(c.seconds > 0) || c.kills < 1 || c.bulletEvery < 1 || c.tanks.empty() ||
       std::any_of(c.tanks.begin(), c.tanks.end(), [](int t) { return t < 1 || t > 256; })) {
-    std::fprintf(stderr, "bench_battle: --seconds > 0, --bullet-every >= 1, tank counts 1..256\n");
+    std::fprintf(stderr, "bench_battle: --seconds > 0, --kills >= 1, --bullet-every >= 1, tank counts 1..256\n");
     return false;
   }
   return true;
@@ -290,10 +400,11 @@ int main(int argc, char** argv) {
   std::fflush(stdout);
   int failures = 0;
   for (int tanks : config.tanks) {
-    const pid_t child = fork();
-    if (child == 0) std::_Exit(tb::RunBattle(config, tanks));
-    int status = 0;
-    if (child < 0 || waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    const std::optional<tb::StepFigures> bullet = tb::InChild([&] { return tb::BulletAlonePass(config, tanks); });
+    const std::optional<tb::StepFigures> floor = tb::InChild([&] { return tb::FloorPass(tanks); });
+    const std::optional<tb::StepFigures> game =
+        bullet && floor ? tb::InChild([&] { return tb::GamePass(config, tanks, *bullet, *floor); }) : std::nullopt;
+    if (!game) {
       std::fprintf(stderr, "bench_battle: the %d-tank battle failed\n", tanks);
       ++failures;
     }

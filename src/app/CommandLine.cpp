@@ -10,6 +10,7 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv, bool& helpRe
   Options o;
   CLI::App app("Tank Battle: a single-player 3D tank battle", "tank-battle");
   app.add_flag("--headless", o.headless, "no window, no sound; frames step with a fixed frame time");
+  app.add_flag("--draw-counters", o.drawCounters, "headless: build the draw lists and count draw calls as a window would");
   app.add_flag("--demo", o.demo, "play a headless demo battle and print its progress");
   app.add_option("--scene", o.scene, "scene to start with, by name or build index (default: index 0)");
   double seconds = 0;

@@ -9,6 +9,7 @@ namespace tb {
 
 struct Options {
   bool headless = false;
+  bool drawCounters = false;       // headless: build the draw lists and count draws (a dearer frame)
   bool demo = false;               // headless demo battle for a machine without a display
   std::string scene;               // name or build index; empty = index 0
   std::optional<double> seconds;   // run length in unscaled seconds

@@ -56,7 +56,9 @@ Result<std::unique_ptr<Platform>> InstallSystems(World& world, const Options& op
   platform->headless = renderer == nullptr;
   if (platform->headless) {
     Screen::SetSize(options.width, options.height);
-    renderer = std::make_unique<NullRenderer>(options.width, options.height);
+    auto null = std::make_unique<NullRenderer>(options.width, options.height);
+    null->SetCounting(options.drawCounters);
+    renderer = std::move(null);
   } else {
     Screen::SetSize(platform->window->width(), platform->window->height());
   }
