@@ -21,26 +21,32 @@ CLI::Validator Whole() {
         const char* end = text.data() + text.size();
         const auto [ptr, ec] = std::from_chars(text.data(), end, value);
         if (ec == std::errc::result_out_of_range) return "Value " + text + " is out of range";
-        if (ec != std::errc{} || ptr != end)
-          return "Value " + text + " is not a decimal whole number";
+        if (ec != std::errc{} || ptr != end) return "Value " + text + " is not a decimal whole number";
         return {};
       },
       "", "whole number");
 }
 
 // A decimal number other than NaN and the infinities.
-CLI::Validator FiniteNumber() {
-  return CLI::Validator(
-      [](std::string& text) -> std::string {
-        double value = 0;
-        const char* end = text.data() + text.size();
-        const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-        if (ec != std::errc{} || ptr != end || !std::isfinite(value))
-          return "Value " + text + " is not a finite decimal number";
-        return {};
-      },
-      "", "finite number");
-}
+const CLI::Validator kFiniteNumber(
+    [](std::string& text) -> std::string {
+      double value = 0;
+      const char* end = text.data() + text.size();
+      const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+      if (ec != std::errc{} || ptr != end || !std::isfinite(value))
+        return "Value " + text + " is not a finite decimal number";
+      return {};
+    },
+    "", "finite number");
+
+// A run length; checked after the kinds above, so the text is a number.
+const CLI::Validator kAboveZero(
+    [](std::string& text) -> std::string {
+      double value = 0;
+      std::from_chars(text.data(), text.data() + text.size(), value);
+      return value > 0 ? std::string() : "Value " + text + " is not above zero";
+    },
+    "", "above zero");
 
 // Text options name something; an empty value would silently mean the default.
 const CLI::Validator kNotEmpty(
@@ -62,13 +68,13 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv, bool& helpRe
   double seconds = 0;
   long long frames = 0;
   auto* secondsOpt = app.add_option("--seconds", seconds, "stop after S seconds of unscaled time")
-                         ->check(FiniteNumber())
-                         ->check(CLI::PositiveNumber);
+                         ->check(kFiniteNumber)
+                         ->check(kAboveZero);
   auto* framesOpt =
-      app.add_option("--frames", frames, "stop after N frames")->check(Whole<long long>())->check(CLI::PositiveNumber);
+      app.add_option("--frames", frames, "stop after N frames")->check(Whole<long long>())->check(kAboveZero);
   secondsOpt->excludes(framesOpt);
   app.add_option("--frame-dt", o.frameDt, "headless frame time in seconds (default 0.025)")
-      ->check(FiniteNumber())
+      ->check(kFiniteNumber)
       ->check(CLI::Range(0.001, 1.0));
   text("--script", o.script, "input script (JSON) to play");
   text("--trace", o.trace, "write a JSON Lines trace of the battle to FILE");

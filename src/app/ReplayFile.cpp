@@ -132,6 +132,7 @@ Result<void> ReadHeader(const Json& j, ReplayHeader& h) {
   h.headless = j["headless"].get<bool>();
   if (!j.contains("files") || !j["files"].is_object()) return Fail("\"files\" must be an object");
   for (const auto& [name, value] : j["files"].items()) {
+    if (!ResolveInside("/", name)) return Fail("\"files\": \"{}\" is not a plain file name", name);
     if (std::find(std::begin(kReplayDataFiles), std::end(kReplayDataFiles), name) == std::end(kReplayDataFiles))
       return Fail("\"files\": \"{}\" is not one of the data folder's files a replay carries", name);
     if (!value.is_string()) return Fail("\"files\": \"{}\" is not base64 text", name);
