@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -42,7 +43,10 @@ std::string StartScene(const Options& o, const SceneManager& scenes, std::string
   if (o.scene.empty()) return scenes.NameAt(0);
   const bool numeric = o.scene.find_first_not_of("0123456789") == std::string::npos;
   if (numeric) {
-    const std::string name = scenes.NameAt(std::stoi(o.scene));
+    // A number too large for an index names no scene either.
+    int index = -1;
+    std::from_chars(o.scene.data(), o.scene.data() + o.scene.size(), index);
+    const std::string name = index >= 0 ? scenes.NameAt(index) : std::string();
     if (name.empty()) error = "--scene " + o.scene + ": no scene has that build index";
     return name;
   }

@@ -16,8 +16,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-// A replay names at most this many frames (ten hours at 240 frames a second, 120 MB in memory).
-constexpr uint64_t kMaxFrames = uint64_t(240) * 36000;
 
 std::string Base64(std::string_view in) {
   std::string out;
@@ -135,9 +133,18 @@ Result<void> ReadHeader(const Json& j, ReplayHeader& h) {
   if (!j.contains("files") || !j["files"].is_object()) return Fail("\"files\" must be an object");
   for (const auto& [name, value] : j["files"].items()) {
     if (!ResolveInside("/", name)) return Fail("\"files\": \"{}\" is not a plain file name", name);
+    if (std::find(std::begin(kReplayDataFiles), std::end(kReplayDataFiles), name) == std::end(kReplayDataFiles))
+      return Fail("\"files\": \"{}\" is not one of the data folder's files a replay carries", name);
+    if (!value.is_string()) return Fail("\"files\": \"{}\" is not base64 text", name);
+    const std::string& text = value.get_ref<const std::string&>();
+    // Measured before decoding, then exactly.
+    const auto tooLarge = [&] {
+      return Fail("\"files\": \"{}\" is larger than {} bytes", name, kMaxReplayDataFileBytes);
+    };
+    if (text.size() > (kMaxReplayDataFileBytes + 2) / 3 * 4) return tooLarge();
     ReplayFileEntry entry{name, {}};
-    if (!value.is_string() || !FromBase64(value.get_ref<const std::string&>(), entry.bytes))
-      return Fail("\"files\": \"{}\" is not base64 text", name);
+    if (!FromBase64(text, entry.bytes)) return Fail("\"files\": \"{}\" is not base64 text", name);
+    if (entry.bytes.size() > kMaxReplayDataFileBytes) return tooLarge();
     h.files.push_back(std::move(entry));
   }
   return {};
@@ -220,13 +227,16 @@ Result<Replay> ParseReplay(std::string_view bytes, std::string_view file, std::s
   auto damaged = [&](size_t line, std::string_view why) {
     return Fail("replay {}: the file is damaged (line {}: {})", file, line, why);
   };
+  auto lineOf = [&](size_t offset) { return size_t(std::count(bytes.begin(), bytes.begin() + ptrdiff_t(offset), '\n')) + 1; };
+  // JSON readers stop at a NUL byte: what follows one would go unread.
+  if (const size_t nul = bytes.find('\0'); nul != std::string_view::npos)
+    return damaged(lineOf(nul), fmt::format("a NUL byte at byte offset {}", nul));
   // The last line is the end record; its check covers every byte before it.
   if (bytes.empty() || bytes.back() != '\n') return damaged(0, "it does not end with a complete line");
   const size_t endStart = bytes.rfind('\n', bytes.size() - 2);
   const std::string_view body = endStart == std::string_view::npos ? std::string_view() : bytes.substr(0, endStart + 1);
   if (body.empty()) return damaged(1, "no header and no frames");
-  size_t lineCount = 0;
-  for (const char c : bytes) lineCount += c == '\n';
+  const size_t lineCount = size_t(std::count(bytes.begin(), bytes.end(), '\n'));
   const Json end = Json::parse(bytes.substr(body.size()), nullptr, false);
   if (end.is_discarded() || !end.is_object() || end.value("type", "") != "end" || !end.contains("frames") ||
       !end["frames"].is_number_unsigned() || !end.contains("check") || !end["check"].is_string())
@@ -234,7 +244,8 @@ Result<Replay> ParseReplay(std::string_view bytes, std::string_view file, std::s
   if (end["check"].get<std::string>() != fmt::format("{:016x}", ReplayChecksum(body)))
     return damaged(lineCount, "the check does not match the content");
   const uint64_t frameTotal = end["frames"].get<uint64_t>();
-  if (frameTotal > kMaxFrames) return damaged(lineCount, "too many frames");
+  if (frameTotal > kMaxReplayFrames)
+    return damaged(lineCount, fmt::format("{} frames is more than a replay holds ({})", frameTotal, kMaxReplayFrames));
 
   Replay replay;
   size_t lineNo = 0;
@@ -263,8 +274,10 @@ Result<Replay> ParseReplay(std::string_view bytes, std::string_view file, std::s
                 file, replay.header.build, expectedBuild);
   try {
     if (Result<void> r = ReadHeader(header, replay.header); !r) return damaged(1, r.error());
-    replay.frames.reserve(size_t(std::min<uint64_t>(frameTotal, 1u << 20)));
+    replay.frames.reserve(size_t(frameTotal));
     while (nextLine(text)) {
+      if (text.size() > kMaxReplayLineBytes)
+        return damaged(lineNo, fmt::format("a line of {} bytes is longer than a frame record may be", text.size()));
       const Json j = Json::parse(text, nullptr, false);
       if (j.is_object() && j.value("type", "") == "outcome") {
         if (pos < body.size()) return damaged(lineNo, "the outcome must be the last line before the end record");

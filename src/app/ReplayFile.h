@@ -16,6 +16,7 @@
 //                                                 the battle's state after the last frame (when
 //                                                 a battle was running then)
 //   {"type":"end","frames":N,"check":HEX}         FNV-1a 64 of every byte before this line
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -30,6 +31,19 @@
 namespace tb {
 
 inline constexpr int kReplayFormat = 1;
+// A replay holds at most an hour of frames at 240 frames a second: longer sessions are not
+// recorded on, and a file counting more is refused before anything is laid out or played.
+inline constexpr size_t kMaxReplayFrames = size_t(240) * 3600;
+// The data folder's files a replay carries (the key-value store with SQLite's journals of a
+// session that did not close it, the skin save), each of at most kMaxReplayDataFileBytes. The
+// language table's copy is refreshed from the assets before every read, so it needs no place.
+inline constexpr std::string_view kReplayDataFiles[] = {"prefs.sqlite", "prefs.sqlite-wal", "prefs.sqlite-journal",
+                                                        "skinData.txt"};
+inline constexpr size_t kMaxReplayDataFileBytes = size_t(4) << 20;
+
+// The longest frame line a replay may hold (some twenty thousand input events): a longer one is
+// refused before it is parsed.
+inline constexpr size_t kMaxReplayLineBytes = size_t(1) << 20;
 
 struct ReplayFileEntry {
   std::string name;   // a file directly in the data folder
@@ -91,7 +105,9 @@ std::string ReplayEndRecord(std::string_view headerAndFrames, size_t frameCount)
 
 // Reads a replay. A file of another format or recorded by another build (build differs from
 // expectedBuild) is refused, as is a damaged one (a failed check, a line that is not what it
-// should be); every error names the file and, where there is one, the line.
+// should be, a NUL byte) and one past the bounds above (frames, data files and their sizes, a
+// frame line over kMaxReplayLineBytes); every error names the file and, where there is one, the
+// line.
 Result<Replay> ParseReplay(std::string_view bytes, std::string_view file, std::string_view expectedBuild);
 Result<Replay> LoadReplay(const std::filesystem::path& file, std::string_view expectedBuild);
 

@@ -20,6 +20,12 @@ Result<std::unique_ptr<ReplayPlayback>> ReplayPlayback::Open(const std::filesyst
 }
 
 float ReplayPlayback::NextFrame(InputSystem& input) {
+  if (ReplayDataFolder::StopSignal() != 0) {
+    // Stopped from outside: this frame quits, as after a closed window.
+    const InputEvent quit{.kind = InputEventKind::Quit};
+    input.Play(std::span(&quit, 1));
+    return replay_.frames[next_].dt;
+  }
   input.Play(replay_.InputOf(next_));
   return replay_.frames[next_++].dt;
 }

@@ -31,7 +31,8 @@ class ReplayPlayback {
   // Where the recorded battle stood after its last frame, when one was running then.
   const std::optional<ReplayOutcome>& outcome() const { return replay_.outcome; }
 
-  // Hands the next frame's input to the input system and returns its frame time.
+  // Hands the next frame's input to the input system and returns its frame time; once SIGINT or
+  // SIGTERM arrived (ReplayDataFolder), a quit instead.
   float NextFrame(InputSystem& input);
   // Windowed runs, after a frame: waits until the recorded time of that frame has come.
   void Pace();

@@ -37,6 +37,13 @@ ReplayRecorder::ReplayRecorder(ReplayHeader start, ReplayRecorderSettings settin
 }
 
 void ReplayRecorder::AfterFrame(float dt, std::span<const InputEvent> input) {
+  if (replay_.frames.size() >= kMaxReplayFrames) {
+    if (!full_)
+      log::Warning("replay: the session is longer than a replay holds ({} frames); it is recorded no further",
+                   kMaxReplayFrames);
+    full_ = true;
+    return;
+  }
   replay_.AddFrame(dt, input);
   const SceneManager* scenes = SceneManager::Instance();
   const int sceneId = scenes ? scenes->activeScene().id : -1;
@@ -95,9 +102,12 @@ void ReplayRecorder::Write() {
   bytes += SerializeReplayOutcome(CurrentOutcome());
   bytes += ReplayEndRecord(bytes, replay_.frames.size());
   if (Result<void> written = WriteFileAtomic(file_, bytes); !written) {
-    log::Warning("replay: {}", written.error());
+    // A folder that refuses one save refuses the next: said once.
+    if (written.error() != lastError_) log::Warning("replay: {}", written.error());
+    lastError_ = written.error();
     return;
   }
+  lastError_.clear();
   lastFile_ = file_;
   ReplayRequests::SetLastBattle(file_.string());
   if (first) Prune();

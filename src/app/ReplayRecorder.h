@@ -4,10 +4,12 @@
 // its start and scene; the file holds the session from the program's start up to the moment it
 // is written, which is at the battle's result, when its scene is left, at the program's end and,
 // while it runs, every saveEverySeconds of the clock, so a crash loses little. Files are written
-// whole and atomically; only the newest `keep` replay files stay in the folder.
+// whole and atomically; only the newest `keep` replay files stay in the folder. A session longer
+// than kMaxReplayFrames is recorded up to there.
 #include <chrono>
 #include <filesystem>
 #include <span>
+#include <string>
 
 #include "app/ReplayFile.h"
 
@@ -50,6 +52,8 @@ class ReplayRecorder {
   std::filesystem::path file_;
   std::filesystem::path lastFile_;
   std::chrono::steady_clock::time_point lastSave_;
+  bool full_ = false;      // the session passed kMaxReplayFrames
+  std::string lastError_;  // of the last failed save
 };
 
 }  // namespace tb

@@ -4,6 +4,8 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/ReplayDataFolder.h"
+#include "platform/storage/Paths.h"
 
 int main(int argc, char** argv) {
   bool help = false;
@@ -12,5 +14,15 @@ int main(int argc, char** argv) {
     std::fprintf(help ? stdout : stderr, "%s\n", options.error().c_str());
     return help ? 0 : 2;
   }
+  // A folder that cannot keep the saves is refused, rather than a run that saves nothing.
+  if (!options->dataDir.empty()) {
+    tb::Result<std::filesystem::path> folder = tb::Paths::CheckDataDir(options->dataDir);
+    if (!folder) {
+      std::fprintf(stderr, "tank-battle: --data-dir %s: %s\n", options->dataDir.c_str(), folder.error().c_str());
+      return 2;
+    }
+    options->dataDir = folder->string();
+  }
+  tb::ReplayDataFolder::RemoveStale();
   return tb::RunGame(*options);
 }

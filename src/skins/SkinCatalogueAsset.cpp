@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "platform/json/Json.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 
@@ -105,8 +106,9 @@ class RecordReader final : public FieldVisitor {
 
 Result<std::vector<std::shared_ptr<SkinsContainer>>> SkinCatalogueAsset::Parse(std::string_view text,
                                                                               std::string_view file) {
-  json root = json::parse(text, nullptr, false);
-  if (root.is_discarded()) return Fail("{}: not valid JSON", file);
+  Result<json> parsed = ParseJson(text);
+  if (!parsed) return Fail("{}: not valid JSON ({})", file, parsed.error());
+  const json root = std::move(*parsed);
   if (!root.is_object()) return Fail("{}: expects an object with the member \"containers\"", file);
   std::vector<std::string> errors;
   for (auto it = root.begin(); it != root.end(); ++it)

@@ -12,9 +12,10 @@ struct ProgramRun {
   std::string output;  // standard output and standard error
 };
 
-inline ProgramRun RunProgram(const std::string& args) {
+// prefix: a command that runs the program (e.g. "env TMPDIR=/x" or "timeout 60"), or empty.
+inline ProgramRun RunProgram(const std::string& args, const std::string& prefix = "") {
   ProgramRun run;
-  const std::string command = std::string(TB_GAME_BINARY) + " " + args + " 2>&1";
+  const std::string command = prefix + (prefix.empty() ? "" : " ") + std::string(TB_GAME_BINARY) + " " + args + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];

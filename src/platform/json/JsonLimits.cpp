@@ -10,6 +10,8 @@ std::string_view StripByteOrderMark(std::string_view text) {
 Result<void> CheckJsonLimits(std::string_view text, const JsonLimits& limits) {
   if (text.size() > limits.maxBytes)
     return Fail("input of {} bytes is larger than the limit of {} bytes", text.size(), limits.maxBytes);
+  if (const size_t nul = text.find('\0'); nul != std::string_view::npos)
+    return Fail("a NUL byte at byte offset {}: JSON text holds none", nul);
   int depth = 0;
   bool inString = false;
   for (size_t i = 0; i < text.size(); ++i) {

@@ -15,7 +15,9 @@ struct JsonLimits {
   int maxDepth = 64;
 };
 
-// Checks size, then the nesting of brackets outside strings, without parsing the text.
+// Checks size, then that no byte is NUL (never part of JSON text, and the parser would take it
+// for the end of the input, silently dropping what follows), then the nesting of brackets outside
+// strings, without parsing the text. Offsets in the errors count bytes from the start of text.
 Result<void> CheckJsonLimits(std::string_view text, const JsonLimits& limits);
 
 // The text without a leading UTF-8 byte-order mark (EF BB BF).

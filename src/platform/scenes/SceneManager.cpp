@@ -41,6 +41,10 @@ Result<std::unique_ptr<SceneManager>> SceneManager::Create() {
   return manager;
 }
 
+SceneManager::~SceneManager() {
+  if (gInstance == this) gInstance = nullptr;
+}
+
 SceneManager* SceneManager::Instance() { return gInstance; }
 
 std::string SceneManager::NameAt(int buildIndex) const {

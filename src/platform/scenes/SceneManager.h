@@ -31,7 +31,9 @@ class SceneManager final : public WorldSystem {
  public:
   // Reads the index; the manager must be the first system of the World (it loads in OnInput).
   static Result<std::unique_ptr<SceneManager>> Create();
+  ~SceneManager() override;
 
+  // The live manager; null once it is gone.
   static SceneManager* Instance();
 
   int sceneCount() const { return int(names_.size()); }

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <iterator>
 
 #include "platform/storage/Paths.h"
 
@@ -37,10 +38,35 @@ class Fd {
  private:
   int fd_;
 };
+
+enum class LastEntry { Checked, Replaced };
+
+// Inside the data folder no symbolic link is followed: a link placed there would make the game
+// read or write a file elsewhere. Fails when an existing entry of path below its data folder is a
+// link (the last one too unless the caller replaces it rather than opening it); true when path
+// lies in a data folder.
+Result<bool> CheckNoLinks(const std::filesystem::path& path, LastEntry last) {
+  const std::filesystem::path root = Paths::DataDirHolding(path);
+  if (root.empty()) return false;
+  const std::filesystem::path inside = path.lexically_relative(root);
+  std::filesystem::path at = root;
+  for (auto part = inside.begin(); part != inside.end(); ++part) {
+    at /= *part;
+    if (last == LastEntry::Replaced && std::next(part) == inside.end()) break;
+    struct stat st {};
+    if (::lstat(at.c_str(), &st) != 0) break;  // what follows does not exist yet
+    if (S_ISLNK(st.st_mode))
+      return Fail("{} is a symbolic link: the game follows no links inside its data folder {}", at.string(),
+                  root.string());
+  }
+  return true;
+}
 }  // namespace
 
 Result<std::string> ReadTextFile(const std::filesystem::path& path, size_t maxBytes) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+  Result<bool> inDataDir = CheckNoLinks(path, LastEntry::Checked);
+  if (!inDataDir) return Fail("cannot read {}: {}", path.string(), inDataDir.error());
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | (*inDataDir ? O_NOFOLLOW : 0)));
   if (fd.get() < 0) return Fail("cannot open {} for reading: {}", path.string(), ErrnoText(errno));
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return Fail("cannot read {}: {}", path.string(), ErrnoText(errno));
@@ -76,6 +102,9 @@ Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view
   if (name.empty() || name == "." || name == "..") return Fail("cannot write {}: not a file name", path.string());
   std::filesystem::path folder = path.parent_path();
   if (folder.empty()) folder = ".";
+  // A link at the file's own place is replaced by the rename, never written through.
+  if (Result<bool> checked = CheckNoLinks(path, LastEntry::Replaced); !checked)
+    return Fail("cannot write {}: {}", path.string(), checked.error());
 
   std::string temporary = (folder / ("." + name.string() + ".tmp-XXXXXX")).string();
   Fd fd(::mkostemp(temporary.data(), O_CLOEXEC));
@@ -96,7 +125,7 @@ Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view
     done += size_t(n);
   }
   struct stat st {};
-  const mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644;
+  const mode_t mode = ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) ? (st.st_mode & 07777) : 0644;
   if (::fchmod(fd.get(), mode) != 0) return fail("chmod", errno);
   if (::fsync(fd.get()) != 0) return fail("fsync", errno);
   if (fd.Close() != 0) return fail("close", errno);
@@ -135,7 +164,10 @@ Result<std::filesystem::path> ResolveInside(const std::filesystem::path& folder,
 }
 
 Result<std::filesystem::path> DataFilePath(std::string_view fileName, Subfolders subfolders) {
-  return ResolveInside(Paths::DataDir(), fileName, subfolders);
+  Result<std::filesystem::path> path = ResolveInside(Paths::DataDir(), fileName, subfolders);
+  if (!path) return path;
+  if (Result<bool> checked = CheckNoLinks(*path, LastEntry::Checked); !checked) return Failure{checked.error()};
+  return path;
 }
 
 Result<std::filesystem::path> StreamingFilePath(std::string_view fileName, Subfolders subfolders) {
@@ -149,7 +181,7 @@ Result<std::string> ReadDataFile(std::string_view fileName) {
 }
 
 Result<void> WriteDataFile(std::string_view fileName, std::string_view bytes) {
-  auto path = DataFilePath(fileName);
+  auto path = ResolveInside(Paths::DataDir(), fileName);
   if (!path) return Failure{path.error()};
   return WriteFileAtomic(*path, bytes);
 }

@@ -1,6 +1,11 @@
 #pragma once
 // Whole-file reads and crash-safe whole-file writes, and the checks that keep file names given by
 // data or callers inside the folder they are meant for.
+//
+// Inside the data folder (Paths::DataDir()) no symbolic link is followed: a read fails when the
+// file or a folder on its way below the data folder is a link; a write fails when a folder on
+// its way is one, and a link in the file's own place is replaced by the new file (its target is
+// left as it was). Such errors name the link.
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -33,13 +38,15 @@ enum class Subfolders { Refuse, Allow };
 Result<std::filesystem::path> ResolveInside(const std::filesystem::path& folder, std::string_view name,
                                             Subfolders subfolders = Subfolders::Refuse);
 
-// A file of the persistent data folder (Paths::DataDir()).
+// A file of the persistent data folder (Paths::DataDir()); refused when the file or a folder on its
+// way is a symbolic link, since the caller may open it in any way.
 Result<std::filesystem::path> DataFilePath(std::string_view fileName, Subfolders subfolders = Subfolders::Refuse);
 // A file of the read-only assets folder (Paths::StreamingAssetsDir()).
 Result<std::filesystem::path> StreamingFilePath(std::string_view fileName,
                                                 Subfolders subfolders = Subfolders::Refuse);
 
-// Shorthands: resolve the name, then read or write atomically.
+// Shorthands: resolve the name, then read or write atomically (a write replaces a link in the
+// file's place, as WriteFileAtomic does).
 Result<std::string> ReadDataFile(std::string_view fileName);
 Result<void> WriteDataFile(std::string_view fileName, std::string_view bytes);
 Result<std::string> ReadStreamingFile(std::string_view fileName);

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <fmt/format.h>
+
 #include <limits>
 #include <mutex>
 
@@ -49,6 +51,41 @@ bool IsCorruption(int code) {
   const int primary = code & 0xFF;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
+
+bool Present(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+// <file>.corrupt-<n> for the first n under which none of the store's files is yet.
+std::filesystem::path AsideName(const std::filesystem::path& file) {
+  for (int n = 1;; ++n) {
+    std::filesystem::path aside = file.string() + ".corrupt-" + std::to_string(n);
+    if (!Present(aside) && !Present(aside.string() + "-wal") && !Present(aside.string() + "-journal")) return aside;
+  }
+}
+
+// The store's files that are symbolic links are moved aside, with one error: SQLite would refuse
+// to open through them, or create the file a dangling one names. A rename moves the link, not what
+// it names. Without its own file the store starts fresh; with it, it opens as it was last synced.
+void MoveLinksAside(const std::filesystem::path& file) {
+  std::string moved;
+  std::filesystem::path aside;
+  for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+    const std::filesystem::path path = file.string() + suffix;
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec))) continue;
+    if (aside.empty()) aside = AsideName(file);
+    const std::filesystem::path to = aside.string() + suffix;
+    std::filesystem::rename(path, to, ec);
+    if (ec) std::filesystem::remove(path, ec);
+    moved += fmt::format("{}{} to {}", moved.empty() ? "" : ", ", path.filename().string(),
+                         ec ? std::string("nowhere (removed)") : to.filename().string());
+  }
+  if (!moved.empty())
+    log::Error("key-value store {}: the game follows no symbolic links inside its data folder; moved {}",
+               file.string(), moved);
+}
 }  // namespace
 
 struct KeyValueStore::Impl {
@@ -71,7 +108,8 @@ struct KeyValueStore::Impl {
   // SQLite result code of the first failing step, 0 on success; error text in outError.
   int Setup(std::string& outError) {
     const bool memory = file == ":memory:";
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
+    // No symbolic link is followed, for the database nor its journals.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW;
     int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) return outError = Error(), rc;
     sqlite3_extended_result_codes(db, 1);
@@ -137,6 +175,7 @@ KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)
 KeyValueStore::~KeyValueStore() = default;
 
 Result<std::unique_ptr<KeyValueStore>> KeyValueStore::Open(const std::filesystem::path& file) {
+  if (file != ":memory:") MoveLinksAside(file);
   auto impl = std::make_unique<Impl>();
   impl->file = file;
   std::string error;
@@ -147,18 +186,14 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::Open(const std::filesystem
 
   impl.reset();  // closes the file before it moves
   std::error_code ec;
-  std::filesystem::path aside;
-  for (int n = 1;; ++n) {
-    aside = file.string() + ".corrupt-" + std::to_string(n);
-    if (!std::filesystem::exists(aside, ec)) break;
-  }
+  const std::filesystem::path aside = AsideName(file);
   std::filesystem::rename(file, aside, ec);
   if (ec)
     return Fail("the key-value store {} is damaged ({}) and cannot be moved aside: {}", file.string(), error,
                 ec.message());
   // The journal belongs to the damaged file; the shared-memory index is rebuilt on open.
   const std::filesystem::path wal = file.string() + "-wal";
-  if (std::filesystem::exists(wal, ec)) std::filesystem::rename(wal, aside.string() + "-wal", ec);
+  if (Present(wal)) std::filesystem::rename(wal, aside.string() + "-wal", ec);
   std::filesystem::remove(file.string() + "-shm", ec);
   log::Error("the key-value store {} is damaged ({}); moved it to {} and started a fresh one", file.string(), error,
              aside.string());

@@ -1,9 +1,13 @@
 #include "platform/storage/Paths.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <string>
@@ -21,7 +25,7 @@ struct State {
   std::mutex mutex;
   std::filesystem::path dataDir;
   std::filesystem::path assetsDir;
-  std::set<std::filesystem::path> ready;   // data folders known to exist
+  std::map<std::filesystem::path, std::filesystem::path> ready;  // data folders known to exist, resolved
   std::set<std::filesystem::path> failed;  // data folders whose creation failed (logged once)
 };
 State& S() {
@@ -50,12 +54,14 @@ std::filesystem::path Paths::DataDir() {
   State& s = S();
   std::lock_guard lock(s.mutex);
   std::filesystem::path dir = s.dataDir.empty() ? DefaultDataDir() : s.dataDir;
-  if (s.ready.contains(dir)) return dir;
+  if (auto known = s.ready.find(dir); known != s.ready.end()) return known->second;
   std::error_code error;
   std::filesystem::create_directories(dir, error);
   if (!error && std::filesystem::is_directory(dir, error)) {
-    s.ready.insert(dir);
-  } else if (s.failed.insert(dir).second) {
+    std::filesystem::path resolved = std::filesystem::canonical(dir, error);
+    return s.ready.emplace(dir, error ? dir : std::move(resolved)).first->second;
+  }
+  if (s.failed.insert(dir).second) {
     log::Error("cannot create the data folder {}: {}", dir.string(),
                error ? error.message() : std::string("a file of that name is in the way"));
   }
@@ -77,6 +83,39 @@ void Paths::SetDataDir(std::filesystem::path folder) {
   State& s = S();
   std::lock_guard lock(s.mutex);
   s.dataDir = std::move(folder);
+}
+
+Result<std::filesystem::path> Paths::CheckDataDir(const std::filesystem::path& folder) {
+  const std::filesystem::path dir = Absolute(folder);
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  std::error_code kind;
+  if (!std::filesystem::is_directory(dir, kind))
+    return Fail("not a folder{}", error ? " (" + error.message() + ")" : std::string());
+  std::filesystem::path resolved = std::filesystem::canonical(dir, error);
+  if (error) return Fail("cannot resolve the folder: {}", error.message());
+  // An unnamed file shows the folder takes files; a file system without them gets a named one.
+  int fd = ::open(resolved.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd < 0 && (errno == EOPNOTSUPP || errno == EISDIR)) {
+    std::string probe = (resolved / ".write-check-XXXXXX").string();
+    fd = ::mkostemp(probe.data(), O_CLOEXEC);
+    if (fd >= 0) ::unlink(probe.c_str());
+  }
+  if (fd < 0) return Fail("cannot create files in the folder {}: {}", resolved.string(), std::strerror(errno));
+  ::close(fd);
+  return resolved;
+}
+
+std::filesystem::path Paths::DataDirHolding(const std::filesystem::path& path) {
+  State& s = S();
+  std::lock_guard lock(s.mutex);
+  std::filesystem::path holder;
+  for (const auto& [given, dir] : s.ready) {
+    const std::filesystem::path inside = path.lexically_relative(dir);
+    if (inside.empty() || *inside.begin() == "..") continue;
+    if (dir.native().size() > holder.native().size()) holder = dir;
+  }
+  return holder;
 }
 
 std::filesystem::path Paths::AssetsDir() {
