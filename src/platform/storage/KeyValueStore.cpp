@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/log/Log.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 
 namespace tb {
@@ -170,8 +171,13 @@ struct KeyValueStore::Impl {
     return ok;
   }
 
+  // Inside a transaction that has already failed (its BEGIN or an earlier write), nothing more
+  // is tried: without a BEGIN a write would reach the disk alone.
+  bool Doomed() const { return depth > 0 && failed; }
+
   bool Write(std::string_view key, const auto& bindValue) {
     std::lock_guard lock(mutex);
+    if (Doomed()) return false;
     Use use(set.stmt);
     BindText(*use, 1, key);
     bindValue(*use);
@@ -224,22 +230,15 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::Open(const std::filesystem
     return Fail("cannot open the key-value store {}: {}", file.string(), error);
 
   impl.reset();  // closes the file before it moves
-  std::error_code ec;
-  std::filesystem::path aside;
-  for (int n = 1;; ++n) {
-    aside = file.string() + ".corrupt-" + std::to_string(n);
-    if (!std::filesystem::exists(aside, ec)) break;
-  }
-  std::filesystem::rename(file, aside, ec);
-  if (ec)
-    return Fail("the key-value store {} is damaged ({}) and cannot be moved aside: {}", file.string(), error,
-                ec.message());
+  Result<std::filesystem::path> aside = MoveAsideAsCorrupt(file);
+  if (!aside) return Fail("the key-value store {} is damaged ({}): {}", file.string(), error, aside.error());
   // The journal belongs to the damaged file; the shared-memory index is rebuilt on open.
+  std::error_code ec;
   const std::filesystem::path wal = file.string() + "-wal";
-  if (std::filesystem::exists(wal, ec)) std::filesystem::rename(wal, aside.string() + "-wal", ec);
+  if (std::filesystem::exists(wal, ec)) std::filesystem::rename(wal, aside->string() + "-wal", ec);
   std::filesystem::remove(file.string() + "-shm", ec);
   log::Error("the key-value store {} is damaged ({}); moved it to {} and started a fresh one", file.string(), error,
-             aside.string());
+             aside->string());
 
   impl = std::make_unique<Impl>();
   impl->file = file;
@@ -344,6 +343,7 @@ bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
 
 bool KeyValueStore::DeleteKey(std::string_view key) {
   std::lock_guard lock(impl_->mutex);
+  if (impl_->Doomed()) return false;
   Use use(impl_->remove.stmt);
   BindText(*use, 1, key);
   return impl_->Run(*use, "delete", key);
@@ -351,6 +351,7 @@ bool KeyValueStore::DeleteKey(std::string_view key) {
 
 bool KeyValueStore::DeleteAll() {
   std::lock_guard lock(impl_->mutex);
+  if (impl_->Doomed()) return false;
   Use use(impl_->removeAll.stmt);
   return impl_->Run(*use, "delete", "all keys");
 }

@@ -196,6 +196,29 @@ TEST(KeyValueStore, ATransactionCommitsAllItsWritesOrNone) {
   EXPECT_EQ(ran, 2) << "outside a transaction the action runs at once";
 }
 
+// Another writer holds the store past the busy timeout: the transaction cannot begin, and its
+// writes are refused rather than made one by one.
+TEST(KeyValueStore, ATransactionThatCannotBeginWritesNothing) {
+  test::TempDir dir;
+  auto store = OpenAt(dir / "prefs.sqlite");
+  ASSERT_TRUE(store);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    QuietLog quiet;
+    KeyValueStore::Transaction tx(*store);
+    EXPECT_FALSE(store->SetInt("DRC", 0));
+    EXPECT_FALSE(store->DeleteKey("BUTTON_SATAGE1"));
+    EXPECT_FALSE(tx.Commit());
+    EXPECT_GE(quiet.capture.Count(log::Level::Error), 1);
+  }
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_FALSE(store->HasKey("DRC"));
+  EXPECT_TRUE(store->SetInt("DRC", 1)) << "the store works on afterwards";
+}
+
 // A process killed inside a transaction leaves none of its writes; one killed right after the
 // commit leaves all of them.
 TEST(KeyValueStore, AKillInsideATransactionKeepsNoneOfItsWrites) {
