@@ -6,10 +6,11 @@
 //
 // Lifetime: the first master created becomes Instance() and survives scene loading; a later
 // copy destroys its object when it is created and takes no part. Restoring happens once per
-// run, when the master starts: on the first run (persistent int "firstSave" absent) the
-// authored catalogue is written, otherwise the file is read. Listeners subscribe with their
-// component as owner and stop receiving once destroyed. Main thread only; events are raised
-// synchronously, in subscription order, inside the operation that raises them.
+// run, when the master starts: on the first run (persistent int "firstSave" absent and no
+// file) the authored catalogue is written, otherwise the saved state is read (see Load).
+// Listeners subscribe with their component as owner and stop receiving once destroyed. Main
+// thread only; events are raised synchronously, in subscription order, inside the operation
+// that raises them.
 #include <memory>
 #include <optional>
 #include <string>

@@ -340,9 +340,9 @@ class CrashInjectionProgram : public ::testing::Test {
 };
 
 // TB_PROGRAM_KILLS kills in all (make crash-loop runs 1,000): the program is killed at every
-// fsync, fdatasync and rename it makes, at every write and pwrite64 (every one when the budget
-// allows, else evenly spaced), and at random moments for the rest. The short default kills at
-// every fsync, fdatasync and rename, and at every fourth write of the store.
+// fsync, fdatasync, rename, pwrite64 and write it makes (writes up to half the budget), then at
+// random moments for the rest. The short default kills at every fsync, fdatasync and rename, at
+// every fourth pwrite64 (the store's writes), every sixteenth write and at four random moments.
 TEST_F(CrashInjectionProgram, EveryKillLeavesTheLedgerAndTheCalendarWhole) {
   const char* env = std::getenv("TB_PROGRAM_KILLS");
   const int budget = env ? std::max(1, std::atoi(env)) : 0;
