@@ -100,7 +100,8 @@ void bl_ModifiableLayout::KeepUsable(LayoutRectData& data) const {
     const float a = original * range.x, b = original * range.y;
     return ClampOrDefault(stored, std::min(a, b), std::max(a, b), original);
   };
-  const Vector2 size{sizeAxis(data.SizeDelta.x, authored.SizeDelta.x), sizeAxis(data.SizeDelta.y, authored.SizeDelta.y)};
+  const Vector2 size{sizeAxis(data.SizeDelta.x, authored.SizeDelta.x),
+                     sizeAxis(data.SizeDelta.y, authored.SizeDelta.y)};
   check(size == data.SizeDelta, "size", data.SizeDelta, size);
   const float opacity = ClampOrDefault(data.Opacity, allowedOpacity.x, allowedOpacity.y, allowedOpacity.y);
   if (allowModifyOpacity) check(opacity == data.Opacity, "opacity", data.Opacity, opacity);

@@ -130,14 +130,16 @@ Saved Read(const fs::path& dir) {
   sqlite3* db = nullptr;
   if (sqlite3_open_v2((dir / "prefs.sqlite").c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
       s.integrity = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
     sqlite3_finalize(st);
     if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &st, nullptr) == SQLITE_OK) {
       while (sqlite3_step(st) == SQLITE_ROW) {
         const std::string key = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
         if (sqlite3_column_type(st, 1) == SQLITE_INTEGER) s.prefs[key] = (long long)sqlite3_column_int64(st, 1);
-        else if (const auto* text = sqlite3_column_text(st, 1)) s.prefs[key] = std::string(reinterpret_cast<const char*>(text));
+        else if (const auto* text = sqlite3_column_text(st, 1))
+          s.prefs[key] = std::string(reinterpret_cast<const char*>(text));
       }
     }
     sqlite3_finalize(st);
@@ -152,7 +154,8 @@ Saved Read(const fs::path& dir) {
   if (skins.is_object() && skins.contains("containers"))
     for (const auto& c : skins["containers"])
       for (const auto& skin : c.value("skins", nlohmann::json::array()))
-        if (skin.value("isOpened", false)) s.owned.insert(c.value("containerName", "") + "/" + skin.value("skinName", ""));
+        if (skin.value("isOpened", false))
+          s.owned.insert(c.value("containerName", "") + "/" + skin.value("skinName", ""));
   return s;
 }
 

@@ -144,17 +144,20 @@ TEST(WriteFileAtomic, ACrashBeforeTheRenameKeepsTheOldFile) {
   ASSERT_TRUE(WriteFileAtomic(file, "after"));
   EXPECT_EQ(Get(file), "after");
 
-  // The start of the next run removes what the crash left, and only that.
+  // The start of the next run removes what the crash left (here and in a subfolder), and only
+  // that.
   fs::create_directories(dir / "navmesh");
   Put(dir / "navmesh" / ".Plains.navmesh.tmp-Ab12Cd", "half");
-  Put(dir / ".data.txt.tmp-notsix", "someone's");
+  Put(dir / ".data.txt.tmp-five5", "someone's");
   Put(dir / "data.txt.tmp-Ab12Cd", "someone's");
   fs::create_symlink(dir / "data.txt", dir / ".link.tmp-Ab12Cd");
   EXPECT_EQ(RemoveStaleTemporaryFiles(dir.path()), 2);
+  EXPECT_FALSE(fs::exists(dir / left[0]));
   EXPECT_TRUE(fs::is_empty(dir / "navmesh"));
   std::vector<std::string> kept = Others(dir.path(), "data.txt");
   std::sort(kept.begin(), kept.end());
-  EXPECT_EQ(kept, (std::vector<std::string>{".data.txt.tmp-notsix", ".link.tmp-Ab12Cd", "data.txt.tmp-Ab12Cd", "navmesh"}));
+  EXPECT_EQ(kept, (std::vector<std::string>{".data.txt.tmp-five5", ".link.tmp-Ab12Cd", "data.txt.tmp-Ab12Cd",
+                                            "navmesh"}));
   EXPECT_EQ(Get(file), "after");
 }
 
