@@ -51,10 +51,13 @@ fuzz: deps
 	done
 
 # The crash-injection harness at full length: CRASH_CYCLES save cycles, each child killed at a
-# random moment (the test suite runs a short version).
+# random moment, and CRASH_KILLS kills of the real program in the menu (at every fsync,
+# fdatasync, rename, write and pwrite64 by strace, then at random moments), the ledger and the
+# calendar checked after each (the test suite runs a short version).
 CRASH_CYCLES ?= 1000
+CRASH_KILLS ?= 1000
 crash-loop: build
-	TB_CRASH_CYCLES=$(CRASH_CYCLES) $(BUILD_DIR)/tests/reliability/test_reliability --gtest_filter='CrashInjection*'
+	TB_CRASH_CYCLES=$(CRASH_CYCLES) TB_PROGRAM_KILLS=$(CRASH_KILLS) $(BUILD_DIR)/tests/reliability/test_reliability --gtest_filter='CrashInjection*'
 
 clean:
 	rm -rf $(BUILD_DIR)

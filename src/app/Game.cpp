@@ -23,6 +23,7 @@
 #include "platform/profile/FrameProfileRecorder.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/scenes/SceneManager.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/SystemInfo.h"
@@ -127,7 +128,12 @@ int RunSessionFrames(const Options& given, SessionEnd& end) {
   // What a replay of this session needs to start the same way; the data folder's files are
   // taken before anything opens them.
   ReplayHeader start;
-  if (!playback) start.files = ReplayDataFolder::Snapshot(Paths::DataDir());
+  if (!playback) {
+    // Temporary files of writes that a crash interrupted are of no use: they go first.
+    if (const int stale = RemoveStaleTemporaryFiles(Paths::DataDir()); stale > 0)
+      log::Info("removed {} temporary file(s) left by an interrupted save in {}", stale, Paths::DataDir().string());
+    start.files = ReplayDataFolder::Snapshot(Paths::DataDir());
+  }
   if (!o.systemLanguage.empty() && !SystemInfo::SetSystemLanguage(o.systemLanguage))
     return Fail2("--system-language " + o.systemLanguage + ": not a language name (e.g. English, Russian)");
   if (!o.date.empty()) {

@@ -1,5 +1,7 @@
 #include "economy/DayliRewardManager.h"
 
+#include <limits>
+
 #include "economy/DayliReward_ItemPanel.h"
 #include "economy/Utility.h"
 #include "platform/log/Log.h"
@@ -38,6 +40,9 @@ void DayliRewardManager::Awake() {
 }
 
 void DayliRewardManager::InitDay() {
+  // The date, the wrap and the counter are one step of the store: a crash inside the advance
+  // keeps the calendar as it was.
+  KeyValueStore::Transaction advance(KeyValueStore::Instance());
   Utility::SetDataLaunchLevel(m_NameScene());
   const int days = int(Rewards.size());
   if (dayliRewardCounter() >= days) {
@@ -45,6 +50,35 @@ void DayliRewardManager::InitDay() {
     for (int id = 1; id <= days; ++id) Utility::SetStageButtonDayliReward(id, DayliRewardStage::Lock);
   }
   SetDayliRewardCounter(dayliRewardCounter() + 1);
+  advance.Commit();
+}
+
+void DayliRewardManager::RepairStoredCalendar() {
+  KeyValueStore& store = KeyValueStore::Instance();
+  const int days = int(Rewards.size());
+  KeyValueStore::Transaction repair(store);
+  const int counter = store.GetIntInRange(Utility::DRC, 0, 0, days);
+  if (store.HasKey(Utility::DRC) && store.GetInt(Utility::DRC, counter + 1) != counter) SetDayliRewardCounter(counter);
+  for (int id = 1; id <= days; ++id) {
+    const std::string key = Utility::StageKey(id);
+    if (!store.HasKey(key)) continue;
+    const int stage = store.GetIntInRange(key, 0, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+    if (stage != int(DayliRewardStage::Lock) && stage != int(DayliRewardStage::Collected)) {
+      log::Warning("the calendar day {} holds the stage {} under '{}', which no session stores; it is locked again", id,
+                   stage, key);
+      Utility::SetStageButtonDayliReward(id, DayliRewardStage::Lock);
+    } else if (stage == int(DayliRewardStage::Collected) && id > counter) {
+      // Left by an advance that was interrupted between the counter and the stages (older
+      // builds wrote them one by one): the day would never become claimable again.
+      log::Warning("the calendar day {} is collected under '{}' while the counter '{}' is {}: an interrupted "
+                   "advance; the day is locked again so the week can be claimed",
+                   id, key, Utility::DRC, counter);
+      Utility::SetStageButtonDayliReward(id, DayliRewardStage::Lock);
+    } else if (store.GetInt(key, stage + 1) != stage) {
+      Utility::SetStageButtonDayliReward(id, DayliRewardStage(stage));
+    }
+  }
+  repair.Commit();
 }
 
 DayliRewardStage DayliRewardManager::StageOf(int id) const {
@@ -61,6 +95,7 @@ void DayliRewardManager::Start() {
   }
   DayliReward_Panel* panel = Panel.get();
   if (panel) panel->Close();
+  RepairStoredCalendar();
 
   // A new local calendar day since the stored one advances the calendar by one step; a clock set
   // back before the stored date changes nothing.

@@ -37,8 +37,13 @@ class DayliRewardManager : public Component {
   void Start() override;
   void VisitFields(FieldVisitor& v) override;
 
-  // Advances the calendar: stores today, wraps after the last day, counts one day on.
+  // Advances the calendar: stores today, wraps after the last day, counts one day on; one
+  // transaction of the store.
   void InitDay();
+  // Makes the stored counter and stages a state a session could have left, with a warning per
+  // value changed: the counter within 0..days, stages other than locked or collected locked,
+  // and days beyond the counter that read as collected locked again. Runs when it starts.
+  void RepairStoredCalendar();
   // The stage day id (from 1) shows at: Lock beyond the counter, else Collected or Unlock.
   DayliRewardStage StageOf(int id) const;
 

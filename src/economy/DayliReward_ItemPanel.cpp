@@ -4,6 +4,7 @@
 #include "economy/MoneySystem.h"
 #include "economy/Utility.h"
 #include "platform/log/Trace.h"
+#include "platform/storage/KeyValueStore.h"
 
 namespace tb {
 
@@ -81,6 +82,8 @@ void DayliReward_ItemPanel::Claim() {
   // Only a claimable day pays, and only once.
   if (stage_ != Stage::Unlock) return;
   stage_ = Stage::Collected;
+  // The reward and the day's stage are one step of the store: a crash keeps both or neither.
+  KeyValueStore::Transaction claim(KeyValueStore::Instance());
   if (reward_.TypeReward == ItemDeyliReward::Type::SCENE) {
     Utility::SetUnlockScene(reward_.Reward);
     trace::Emit("reward", {{"source", std::string("calendar")}, {"day", id}, {"scene", reward_.Reward}});
@@ -91,6 +94,7 @@ void DayliReward_ItemPanel::Claim() {
   SetDisabledColor(Color(0, 1, 0, 1));
   if (Button* button = b_Button.get()) button->SetInteractable(false);
   Utility::SetStageButtonDayliReward(id, Stage::Collected);
+  claim.Commit();
 }
 
 }  // namespace tb

@@ -41,12 +41,17 @@ void MoneyButton::OnBtnClick() {
     log::Info("ЖМАК за {}!", moneyAmount);
     return;
   }
-  // The flag goes first: the button is pressable only while the balance covers the price.
+  // The flag and the payment are one step of the store: a crash keeps both or neither.
+  KeyValueStore::Transaction purchase(KeyValueStore::Instance());
   SetM_IsActiv(1);
-  if (MoneySystem* wallet = MoneySystem::Instance(); wallet && wallet->CurrentMoney() >= moneyAmount) {
+  const bool paid = [&] {
+    MoneySystem* wallet = MoneySystem::Instance();
+    if (!wallet || wallet->CurrentMoney() < moneyAmount) return false;
     wallet->SpendMoney(moneyAmount);
-    trace::Emit("purchase", {{"price", moneyAmount}, {"kind", std::string("once")}});
-  }
+    return true;
+  }();
+  if (!purchase.Commit()) return;
+  if (paid) trace::Emit("purchase", {{"price", moneyAmount}, {"kind", std::string("once")}});
   log::Info("Купленно за {}!", moneyAmount);
 }
 

@@ -68,13 +68,17 @@ std::string MoneyRewardButton::RewardText() const {
 
 void MoneyRewardButton::OnClick() {
   switch (buttonType) {
-    case RewardButtonType::OneUseInGame:
+    case RewardButtonType::OneUseInGame: {
       if (!_canGetReward) return;
+      // The payment and the claim are one step of the store: a crash keeps both or neither.
+      KeyValueStore::Transaction claim(KeyValueStore::Instance());
       Pay();
       _canGetReward = false;
       SetLabel(RewardText());
       SaveState();
+      claim.Commit();
       break;
+    }
     case RewardButtonType::MultipleUse:
       Pay();
       SetLabel(RewardText());

@@ -43,7 +43,9 @@ void MoneySystem::Awake() {
   }
   gWallet = this;
   World::Current().DontDestroyOnLoad(gameObject());
-  if (useSave) currentMoney = KeyValueStore::Instance().GetInt(kPlayerMoneyKey, 0);
+  // A balance is never below 0; a damaged or edited value is warned about and replaced.
+  if (useSave)
+    currentMoney = KeyValueStore::Instance().GetIntInRange(kPlayerMoneyKey, 0, 0, std::numeric_limits<int>::max());
 }
 
 void MoneySystem::Start() {

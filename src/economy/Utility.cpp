@@ -36,9 +36,11 @@ LocalDate Utility::AddDays(const LocalDate& date, int days) {
 void Utility::SetDataLaunchLevel(std::string_view key) {
   const LocalDate today = SystemInfo::Today();
   KeyValueStore& store = KeyValueStore::Instance();
+  KeyValueStore::Transaction date(store);
   store.SetInt(DayKey(key), today.day);
   store.SetInt(MonthKey(key), today.month);
   store.SetInt(YearKey(key), today.year);
+  date.Commit();
 }
 
 LocalDate Utility::GetDataLaunchLevel(std::string_view key) {

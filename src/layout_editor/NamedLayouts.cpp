@@ -78,11 +78,14 @@ Result<void> NamedLayouts::Save(bl_LayoutCustomizer& editor, std::string_view na
   Result<std::string> json = setup.ToJson();
   if (!json) return Failure{json.error()};
   const std::string key = LayoutSetupData::StorageKey(SetupKeyFor(editor.setupKey, name));
+  // The layout and the list of names are one step: a crash keeps both or neither.
+  KeyValueStore::Transaction saved(KeyValueStore::Instance());
   if (!KeyValueStore::Instance().SetString(key, *json)) return Fail("the layout \"{}\" was not written", name);
   if (!known) {
     names.emplace_back(name);
-    return StoreNames(editor.setupKey, names);
+    if (Result<void> stored = StoreNames(editor.setupKey, names); !stored) return stored;
   }
+  if (!saved.Commit()) return Fail("the layout \"{}\" was not written", name);
   return {};
 }
 
@@ -109,8 +112,11 @@ Result<void> NamedLayouts::Delete(std::string_view setupKey, std::string_view na
   const auto it = std::find(names.begin(), names.end(), name);
   if (it == names.end()) return Fail("there is no layout named \"{}\"", name);
   names.erase(it);
+  KeyValueStore::Transaction deleted(KeyValueStore::Instance());
   KeyValueStore::Instance().DeleteKey(LayoutSetupData::StorageKey(SetupKeyFor(setupKey, name)));
-  return StoreNames(setupKey, names);
+  if (Result<void> stored = StoreNames(setupKey, names); !stored) return stored;
+  if (!deleted.Commit()) return Fail("the layout \"{}\" was not deleted", name);
+  return {};
 }
 
 }  // namespace tb

@@ -28,6 +28,7 @@ class bl_ModifiableLayout : public bl_LayoutBase {
 
   void VisitFields(FieldVisitor& v) override;
   void Awake() override;
+  void Start() override;
 
   // Per-scene values. An empty key is replaced by the object's path (with a warning), so the
   // control still has a stable key.
@@ -43,7 +44,10 @@ class bl_ModifiableLayout : public bl_LayoutBase {
   CanvasGroup* CanvasAlpha();
 
   // Applies the editor's stored entry for layoutKey, if there is one (opacity too, with
-  // allowModifyOpacity).
+  // allowModifyOpacity). A stored entry that would hide the control or make it unusable is
+  // clamped first, with a warning naming the control: size and opacity into the editor's
+  // ranges, values the editor never writes (non-finite numbers, a vanishing scale, anchors or
+  // pivot outside 0..1) back to the authored ones, and the control moved inside its screen.
   void Init();
   // Makes the mark on the first call: a copy of the editor's mark template under its marks
   // panel, named after the control + " [Mark]", linked and hidden.
@@ -69,6 +73,10 @@ class bl_ModifiableLayout : public bl_LayoutBase {
 
  private:
   friend class bl_LayoutCustomizer;
+  void KeepUsable(LayoutRectData& data) const;
+  // Moves a control that a stored entry put partly off its screen back inside (on Start).
+  void KeepOnScreen();
+  bool checkOnScreen_ = false;
   // Run-time state.
   Ref<bl_LayoutMark> mark_;
   LayoutRectData originalRectData_;

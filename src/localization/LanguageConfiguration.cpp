@@ -53,8 +53,11 @@ void LanguageConfiguration::Awake() {
     choice = defaultLanguage;
     log::Info("Default language is successfully set to {}.", choice);
   }
+  // The language and the flag that it was chosen are one step: a crash keeps both or neither.
+  KeyValueStore::Transaction chosen(store);
   Language::SetLanguage(choice);
   store.SetInt(kConfigKey, 1);
+  chosen.Commit();
 }
 
 }  // namespace tb

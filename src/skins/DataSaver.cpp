@@ -1,5 +1,7 @@
 #include "skins/DataSaver.h"
 
+#include <string_view>
+
 #include "platform/json/JsonLimits.h"
 #include "platform/log/Log.h"
 #include "platform/storage/Files.h"
@@ -21,14 +23,23 @@ SkinsDataJson DataSaver::ToRecords(const SkinsData& data) {
   return records;
 }
 
-bool DataSaver::SaveData(const SkinsData& data) const {
+std::string DataSaver::FileText(const SkinsData& data) {
   Result<std::string> json = ToJson(ToRecords(data));
   if (!json) {
-    log::Error("Cannot save the skins to {}: {}", filePath, json.error());
-    return false;
+    log::Error("Cannot write the skins as JSON: {}", json.error());
+    return {};
   }
   json->push_back('\n');
-  if (Result<void> written = WriteFileAtomic(filePath, *json); !written) {
+  return std::move(*json);
+}
+
+bool DataSaver::SaveData(const SkinsData& data) const {
+  const std::string text = FileText(data);
+  return !text.empty() && SaveText(text);
+}
+
+bool DataSaver::SaveText(std::string_view text) const {
+  if (Result<void> written = WriteFileAtomic(filePath, text); !written) {
     log::Error("Cannot save the skins: {}", written.error());
     return false;
   }
@@ -43,13 +54,18 @@ bool DataSaver::TryLoad(SkinsDataJson& outData) const {
     log::Error("Cannot load the skins: {}", text.error());
     return false;
   }
-  if (StripByteOrderMark(*text).find_first_not_of(" \t\r\n") == std::string_view::npos) {
-    log::Error("Cannot load the skins: {} is empty", filePath);
+  return Parse(*text, filePath, outData);
+}
+
+bool DataSaver::Parse(std::string_view text, std::string_view origin, SkinsDataJson& outData) {
+  outData = SkinsDataJson{};
+  if (StripByteOrderMark(text).find_first_not_of(" \t\r\n") == std::string_view::npos) {
+    log::Error("Cannot load the skins: {} is empty", origin);
     return false;
   }
   SkinsDataJson parsed;
-  if (Result<void> read = FromJson(*text, parsed, JsonLimits{.maxBytes = kMaxFileBytes, .maxDepth = kMaxDepth}); !read) {
-    log::Error("Cannot load the skins from {}: {}", filePath, read.error());
+  if (Result<void> read = FromJson(text, parsed, JsonLimits{.maxBytes = kMaxFileBytes, .maxDepth = kMaxDepth}); !read) {
+    log::Error("Cannot load the skins from {}: {}", origin, read.error());
     return false;
   }
   outData = std::move(parsed);

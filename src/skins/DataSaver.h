@@ -4,6 +4,7 @@
 // an interrupted save leaves the previous file whole.
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 #include "skins/SkinsData.h"
 #include "skins/SkinsDataJson.h"
@@ -26,10 +27,19 @@ class DataSaver {
   // skin's name ("" when none). Logs the file path; false (with the error logged) when the file
   // could not be written, and the old file stays as it was.
   bool SaveData(const SkinsData& data) const;
+  // The same with the file's text already made (FileText).
+  bool SaveText(std::string_view text) const;
   // Reads the file whole and parses it. False, with the reason logged and outData left empty,
   // for a missing or unreadable file, an empty file, text that is not valid JSON, text beyond
   // the limits above, or members of the wrong kind.
   bool TryLoad(SkinsDataJson& outData) const;
+  // Parses text in the file's form, with the same checks as TryLoad; origin names where the
+  // text came from in the logged reason.
+  static bool Parse(std::string_view text, std::string_view origin, SkinsDataJson& outData);
+
+  // The file's text for the catalogue: its compact JSON and a line break; empty when the
+  // catalogue cannot be written as JSON (logged).
+  static std::string FileText(const SkinsData& data);
 
   // The records SaveData writes for the catalogue.
   static SkinsDataJson ToRecords(const SkinsData& data);

@@ -2,6 +2,7 @@
 
 #include "economy/MoneySystem.h"
 #include "platform/log/Trace.h"
+#include "platform/storage/KeyValueStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
 #include "skins/PrefabSkins.h"
@@ -73,10 +74,14 @@ void SkinItem::OnBuyItem() {
     master->SetCurrentSkin(containerName, skinName);
     return;
   }
+  // The skin and its price are one step of the store (the catalogue's record and the balance):
+  // a crash keeps both or neither. The skin file follows the commit.
+  KeyValueStore::Transaction purchase(KeyValueStore::Instance());
   if (!master->BuySkin(containerName, skinName)) return;
   isOpened_ = true;
   if (MoneySystem* wallet = MoneySystem::Instance(); wallet && wallet->CurrentMoney() >= skinCost)
     wallet->SpendMoney(skinCost);
+  purchase.Commit();
   if (size_t(itemID_) < skinsContainer_->skins.size()) {
     skinsContainer_->skins[size_t(itemID_)].isOpened = true;
     skinsContainer_->SetCurrentSkin(itemID_);

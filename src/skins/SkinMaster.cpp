@@ -1,7 +1,12 @@
 #include "skins/SkinMaster.h"
 
+#include <fmt/format.h>
+
+#include <filesystem>
+
 #include "platform/log/Log.h"
 #include "platform/object/World.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Paths.h"
 #include "skins/PrefabSkins.h"
@@ -39,14 +44,20 @@ void SkinMaster::Awake() {
 
 void SkinMaster::Start() {
   if (duplicate_) return;
-  const int firstSave = KeyValueStore::Instance().GetInt(firstDataSaveKey, -1);
+  KeyValueStore& store = KeyValueStore::Instance();
+  const int firstSave = store.GetInt(firstDataSaveKey, -1);
   CreateSkinData();
-  if (firstSave >= 0) {
+  // An intact file is read even when "firstSave" is gone (the store was deleted or damaged):
+  // its purchases stay.
+  std::error_code ec;
+  if (firstSave >= 0 || std::filesystem::exists(saver_.filePath, ec)) {
     Load();
     return;
   }
+  KeyValueStore::Transaction firstRun(store);
   Save();
-  KeyValueStore::Instance().SetInt(firstDataSaveKey, 1);
+  store.SetInt(firstDataSaveKey, 1);
+  firstRun.Commit();
   isLoaded_ = true;
   FillShop();
   EmitSkinsLoaded();
@@ -84,13 +95,60 @@ void SkinMaster::LoadCatalogueAsset() {
   assetContainers_ = std::move(*loaded);
 }
 
+std::optional<std::string> SkinMaster::StoredRecord(SkinsDataJson& outRecords) const {
+  KeyValueStore& store = KeyValueStore::Instance();
+  if (!store.HasKey(kRecordKey)) return std::nullopt;
+  std::string text = store.GetString(kRecordKey);
+  if (!DataSaver::Parse(text, fmt::format("the key-value store's '{}'", kRecordKey), outRecords)) return std::nullopt;
+  return text;
+}
+
 void SkinMaster::Load() {
-  SkinsDataJson records;
-  if (!saver_.TryLoad(records)) {
+  // The store's record is written in the same transaction as the payment of a purchase and the
+  // file only after it, so the record is the newer of the two; the file is its copy for readers
+  // outside the game, and the only save of older versions.
+  SkinsDataJson fromStore, fromFile;
+  const std::optional<std::string> stored = StoredRecord(fromStore);
+  std::error_code ec;
+  const bool fileExists = std::filesystem::exists(saver_.filePath, ec);
+  std::optional<std::string> fileText;
+  if (fileExists) {
+    Result<std::string> read = ReadTextFile(saver_.filePath, DataSaver::kMaxFileBytes);
+    if (!read) log::Error("Cannot load the skins: {}", read.error());
+    else if (DataSaver::Parse(*read, saver_.filePath, fromFile)) fileText = std::move(*read);
+  }
+  if (fileExists && !fileText) {
+    // Kept for whoever wants to look at it; the game goes on without it.
+    if (Result<std::filesystem::path> aside = MoveAsideAsCorrupt(saver_.filePath))
+      log::Error("the skin file {} is damaged; moved it to {}", saver_.filePath, aside->string());
+    else
+      log::Error("the skin file {} is damaged: {}", saver_.filePath, aside.error());
+  }
+  // A file deleted on purpose resets the skins, whatever the store remembers.
+  if (!fileText && !(fileExists && stored)) {
     log::Warning("Load error! Resaving...");
     Save();
     return;
   }
+  KeyValueStore& store = KeyValueStore::Instance();
+  if (stored) {
+    Apply(fromStore);
+    // A crash between the commit of a purchase and the file's rename leaves the file behind.
+    if (fileText != stored) {
+      log::Warning("the skin file {} is brought up to date from the key-value store", saver_.filePath);
+      saver_.SaveText(*stored);
+    }
+  } else {
+    Apply(fromFile);
+    store.SetString(kRecordKey, *fileText);
+  }
+  if (!store.HasKey(firstDataSaveKey)) store.SetInt(firstDataSaveKey, 1);
+  isLoaded_ = true;
+  EmitSkinsLoaded();
+  FillShop();
+}
+
+void SkinMaster::Apply(const SkinsDataJson& records) {
   for (const SkinsContainerJson& record : records.containers) {
     SkinsContainer* container = GetSkin(record.containerName);
     if (!container) continue;
@@ -104,13 +162,16 @@ void SkinMaster::Load() {
       if (worn >= 0) container->SetCurrentSkin(worn);
     }
   }
-  isLoaded_ = true;
-  EmitSkinsLoaded();
-  FillShop();
 }
 
 void SkinMaster::Save() {
-  saver_.SaveData(skins_);
+  const std::string text = DataSaver::FileText(skins_);
+  if (text.empty()) return;
+  KeyValueStore& store = KeyValueStore::Instance();
+  // The record joins the caller's transaction (a purchase with its payment); the file follows
+  // once that is on disk.
+  store.SetString(kRecordKey, text);
+  store.AfterCommit([saver = saver_, text] { saver.SaveText(text); });
   log::Info("Saved");
 }
 

@@ -6,11 +6,13 @@
 //
 // Lifetime: the first master created becomes Instance() and survives scene loading; a later
 // copy destroys its object when it is created and takes no part. Restoring happens once per
-// run, when the master starts: on the first run (persistent int "firstSave" absent) the
-// authored catalogue is written, otherwise the file is read. Listeners subscribe with their
-// component as owner and stop receiving once destroyed. Main thread only; events are raised
-// synchronously, in subscription order, inside the operation that raises them.
+// run, when the master starts: on the first run (persistent int "firstSave" absent and no
+// file) the authored catalogue is written, otherwise the saved state is read (see Load).
+// Listeners subscribe with their component as owner and stop receiving once destroyed. Main
+// thread only; events are raised synchronously, in subscription order, inside the operation
+// that raises them.
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "economy/ListenerList.h"
 #include "platform/object/Component.h"
 #include "skins/DataSaver.h"
+#include "skins/SkinsDataJson.h"
 #include "skins/SkinsData.h"
 
 namespace tb {
@@ -29,6 +32,10 @@ class SkinMaster : public Component {
   TB_COMPONENT(SkinMaster, Component)
  public:
   static constexpr std::string_view kFileName = "skinData.txt";
+  // The persistent string that holds the file's text as well: it is written in the same store
+  // transaction as what pays for a purchase, and the file is brought up to date from it when the
+  // master starts.
+  static constexpr std::string_view kRecordKey = "skinData";
 
   // The one master, or null.
   static SkinMaster* Instance();
@@ -74,10 +81,13 @@ class SkinMaster : public Component {
   // money: the buyer charges the wallet.
   bool BuySkin(const std::string& skinContainerName, std::string_view skinName);
 
-  // Writes the file, then logs "Saved".
+  // Writes the store's record (inside the caller's transaction, if one is open) and, once it is
+  // on disk, the file; then logs "Saved".
   void Save();
-  // Restores ownership and worn skins from the file. A file that cannot be read logs
-  // "Load error! Resaving...", writes the authored catalogue over it and leaves isLoaded false.
+  // Restores ownership and worn skins from the store's record, or from the file when the store
+  // has none, then brings the other one up to date. A damaged file is moved aside to
+  // skinData.txt.corrupt-<n>. With no readable record and file (or with the file missing), logs
+  // "Load error! Resaving...", writes the authored catalogue and leaves isLoaded false.
   void Load();
   // A new catalogue from the models' containers, each set to its authored worn skin.
   void CreateSkinData();
@@ -86,6 +96,12 @@ class SkinMaster : public Component {
 
  private:
   void FillShop();
+  // The text of the store's record, parsed into outRecords; none when it is absent or cannot be
+  // read (logged).
+  std::optional<std::string> StoredRecord(SkinsDataJson& outRecords) const;
+  // Ownership and worn skins from records: unknown names are skipped, isOpened false takes
+  // nothing away.
+  void Apply(const SkinsDataJson& records);
   void LoadCatalogueAsset();
 
   // Run-time state.

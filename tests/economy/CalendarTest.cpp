@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <variant>
+
 #include "EconomyFixture.h"
 #include "economy/DayliRewardManager.h"
 #include "economy/DayliReward_ItemPanel.h"
 #include "economy/DayliReward_SceneLoader.h"
 #include "economy/Utility.h"
+#include "platform/log/Log.h"
 #include "platform/storage/Files.h"
 
 namespace tb::test {
@@ -96,6 +99,76 @@ TEST_F(Calendar, AClaimPaysOnceAndTheSameDayRestartAdvancesNothing) {
   EXPECT_EQ(RewardText(1), "Collected");
   EXPECT_FALSE(WindowOpen());
   EXPECT_EQ(Money(), 100);
+}
+
+// An advance interrupted between the counter and the stages (as older versions wrote them one
+// by one) left the counter reset and every day collected: no day would ever be claimable again.
+// The start repairs it with a warning and the week comes back.
+TEST_F(Calendar, ACounterResetWithTheDaysStillCollectedIsRepairedAtStart) {
+  store().SetInt("DATE_DAY_LAUNCH_DAYMenu", 9);
+  store().SetInt("DATE_DAY_LAUNCH_MOUNTHMenu", 3);
+  store().SetInt("DATE_DAY_LAUNCH_YEARMenu", 2025);
+  store().SetInt("DRC", 0);
+  for (int day = 1; day <= 7; ++day) store().SetInt("BUTTON_SATAGE" + std::to_string(day), 1);
+  log::Capture log;
+  StartOn(2025, 3, 9);
+  int repaired = 0;
+  for (const auto& line : log.Lines()) repaired += line.text.find("interrupted advance") != std::string::npos;
+  EXPECT_EQ(repaired, 7) << "a warning per day repaired";
+  for (int day = 1; day <= 7; ++day) EXPECT_EQ(store().GetInt("BUTTON_SATAGE" + std::to_string(day), -9), 0);
+  EXPECT_EQ(Counter(), 0);
+
+  StartOn(2025, 3, 10);
+  EXPECT_EQ(Counter(), 1);
+  EXPECT_TRUE(WindowOpen());
+  EXPECT_EQ(RewardText(1), "Money 1");
+  Claim(1);
+  EXPECT_EQ(Money(), 100);
+}
+
+// Values no session stores get a warning naming the key and the value used, and are stored
+// sane again; the calendar then works as usual.
+TEST_F(Calendar, HostileStoredCountersAndStagesAreWarnedAboutAndMadeSane) {
+  struct Case {
+    const char* key;
+    std::variant<int, std::string> stored;
+    int counter;  // after the start on the stored date (no advance)
+    const char* warned;
+  };
+  const Case cases[] = {
+      {"DRC", -4, 0, "'DRC' holds -4"},
+      {"DRC", 99, 7, "'DRC' holds 99"},
+      {"DRC", std::string("3"), 3, "'DRC' holds the text \"3\""},
+      {"DRC", std::string("many"), 0, "'DRC' holds the text \"many\""},
+      {"BUTTON_SATAGE2", 7, 2, "stage 7 under 'BUTTON_SATAGE2'"},
+      {"BUTTON_SATAGE2", std::string("x"), 2, "'BUTTON_SATAGE2' holds the text \"x\""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    Restart();
+    store().DeleteAll();
+    store().SetInt("DATE_DAY_LAUNCH_DAYMenu", 9);
+    store().SetInt("DATE_DAY_LAUNCH_MOUNTHMenu", 3);
+    store().SetInt("DATE_DAY_LAUNCH_YEARMenu", 2025);
+    if (std::string(c.key) != "DRC") store().SetInt("DRC", 2);
+    if (const int* v = std::get_if<int>(&c.stored)) store().SetInt(c.key, *v);
+    else store().SetString(c.key, std::get<std::string>(c.stored));
+    log::Capture log;
+    started = false;
+    StartOn(2025, 3, 9);
+    EXPECT_TRUE(log.Contains(c.warned));
+    EXPECT_EQ(Counter(), c.counter);
+    EXPECT_EQ(store().GetInt("DRC", -9), c.counter) << "stored sane";
+    if (std::string(c.key) != "DRC") {
+      EXPECT_EQ(store().GetInt(c.key, -9), 0);
+      EXPECT_EQ(RewardText(2), "Money 2") << "claimable";
+    }
+    log.Clear();
+    Restart();
+    started = false;
+    StartOn(2025, 3, 9);
+    EXPECT_FALSE(log.Contains(c.key)) << "repaired once";
+  }
 }
 
 TEST_F(Calendar, SkippedDaysAdvanceOneStepAndUnclaimedDaysStayClaimable) {

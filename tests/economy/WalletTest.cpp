@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <limits>
 
@@ -76,6 +77,43 @@ TEST_F(Wallet, WithUseSaveTheBalanceIsLoadedStoredOnEveryChangeAndSavedAtQuit) {
   EXPECT_TRUE(log.Contains("Saved"));
   EXPECT_EQ(store().GetInt("playerMoney"), 151);
   EXPECT_EQ(MakeWallet(0, true)->CurrentMoney(), 151);
+}
+
+// A stored balance no session writes is warned about, naming the key, and replaced by a sane
+// one that is then stored; never read as 0 in silence.
+TEST_F(Wallet, AHostileStoredBalanceIsWarnedAboutAndReplacedBySaneValue) {
+  struct Case {
+    const char* sql;
+    int balance;
+    const char* warned;
+  };
+  const Case cases[] = {
+      {"'1500'", 1500, "the text \"1500\""},
+      {"'rich'", 0, "the text \"rich\""},
+      {"-250", 0, "holds -250"},
+      {"8589934592", std::numeric_limits<int>::max(), "holds 8589934592"},
+      {"12.5", 0, "the real number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    Restart();
+    store().SetInt("playerMoney", 0);
+    {
+      sqlite3* db = nullptr;
+      ASSERT_EQ(sqlite3_open((data / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+      const std::string sql = std::string("UPDATE prefs SET value = ") + c.sql + " WHERE key = 'playerMoney'";
+      ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+      sqlite3_close(db);
+    }
+    log::Capture log;
+    MoneySystem* wallet = MakeWallet(0, true);
+    EXPECT_EQ(wallet->CurrentMoney(), c.balance);
+    EXPECT_TRUE(log.Contains("'playerMoney'"));
+    EXPECT_TRUE(log.Contains(c.warned));
+    EXPECT_TRUE(log.Contains(std::to_string(c.balance) + " is used instead"));
+    wallet->DisplayMoney();
+    EXPECT_EQ(store().GetInt("playerMoney", -1), c.balance);
+  }
 }
 
 TEST_F(Wallet, SpendingTakesExactlyTheBalanceButNeverMore) {

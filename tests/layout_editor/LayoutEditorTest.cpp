@@ -78,6 +78,51 @@ TEST_F(LayoutEditor, AppliedPlacementsAndOpacityComeBackAfterARestart) {
   EXPECT_EQ(fire_->ThisRectData(), editor_->LayoutData().GetDataFor("fire"));
 }
 
+// A stored layout that would hide a control (off the screen, shrunk to nothing, scaled to 0,
+// transparent) or make it huge is clamped into the editor's limits when it is applied, with a
+// warning naming the control, so every control stays visible and can be pressed.
+TEST_F(LayoutEditor, AStoredLayoutThatWouldHideAControlIsClampedOnLoad) {
+  LayoutSetupData setup;
+  auto fire = std::make_shared<LayoutRectData>();
+  fire->AnchorPosition = {100000, -5000};
+  fire->SizeDelta = {1, 1};
+  fire->Scale = {0, 0, 1};
+  fire->Opacity = -1;
+  auto forward = std::make_shared<LayoutRectData>();
+  forward->AnchorPosition = {100, 100};
+  forward->SizeDelta = {1e9f, 80};
+  forward->Pivot = {7, 0};
+  forward->Opacity = 3;
+  setup.AddData("fire", fire, "test");
+  setup.AddData("forward", forward, "test");
+  LayoutSetupData::SaveFor("default", setup);
+
+  log::Capture log;
+  BuildScene({.editorScale = 1, .hudScale = 1});
+  EXPECT_TRUE(log.Contains("control \"fire\" would hide it"));
+  EXPECT_TRUE(log.Contains("size, opacity"));
+  EXPECT_TRUE(log.Contains("control \"fire\" puts it off the screen"));
+  EXPECT_TRUE(log.Contains("control \"forward\" would hide it"));
+  EXPECT_EQ(Size(fire_), Vector2(50, 50)) << "the smallest size the editor allows";
+  EXPECT_EQ(Rt(fire_).localScale(), Vector3(1, 1, 1));
+  EXPECT_FLOAT_EQ(Opacity(fire_), fire_->allowedOpacity.x);
+  EXPECT_EQ(Size(forward_), Vector2(136, 80)) << "the largest size the editor allows";
+  EXPECT_EQ(Rt(forward_).pivot(), Vector2(0, 0));
+  EXPECT_FLOAT_EQ(Opacity(forward_), 1);
+  Vector3 screen[4], control[4];
+  Rt(&hudCanvas_->gameObject()).GetWorldCorners(screen);
+  for (bl_ModifiableLayout* c : {fire_, forward_}) {
+    SCOPED_TRACE(c->layoutKey);
+    Rt(c).GetWorldCorners(control);
+    EXPECT_GE(control[0].x, screen[0].x - 1e-3f);
+    EXPECT_GE(control[0].y, screen[0].y - 1e-3f);
+    EXPECT_LE(control[2].x, screen[2].x + 1e-3f);
+    EXPECT_LE(control[2].y, screen[2].y + 1e-3f);
+  }
+  // What the control now holds is what the editor shows and saves.
+  EXPECT_EQ(fire_->ThisRectData()->AnchorPosition, Pos(fire_));
+}
+
 TEST_F(LayoutEditor, CancelRestoresPlacementAndSizeButKeepsOpacity) {
   BuildScene();
   editor_->ActiveCustomizer();

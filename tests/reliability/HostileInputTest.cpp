@@ -91,7 +91,8 @@ class HostileInput : public ::testing::Test {
   std::unique_ptr<World> world_ = std::make_unique<World>();
 };
 
-// Any bad skin file: "Load error! Resaving...", and the authored catalogue is written over it.
+// Any bad skin file, with no record of the purchases in the store to restore them from: "Load
+// error! Resaving...", and the authored catalogue is written over it.
 TEST_F(HostileInput, SkinFileIsResavedFromTheAuthoredCatalogue) {
   std::vector<Hostile> cases = Refused();
   cases.push_back({"unknown_container_only", R"({"containers": "Light"})"});
@@ -99,6 +100,7 @@ TEST_F(HostileInput, SkinFileIsResavedFromTheAuthoredCatalogue) {
     SCOPED_TRACE(h.name);
     world_ = std::make_unique<World>();
     KeyValueStore::Instance().SetInt("firstSave", 1);
+    KeyValueStore::Instance().DeleteKey(SkinMaster::kRecordKey);
     WriteBytes(data_ / "skinData.txt", h);
     log::Capture capture;
     world_->BeginBatch();

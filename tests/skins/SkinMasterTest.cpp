@@ -32,12 +32,79 @@ TEST_F(SkinMasterTest, FirstRunWritesTheAuthoredCatalogueAndAnnouncesItOnce) {
   EXPECT_EQ(probe_->loaded, 1);
 }
 
-TEST_F(SkinMasterTest, ClearedKeyStoreOverwritesAnOlderFileWithTheAuthoredDefaults) {
-  WriteSkinFile(R"({"containers":[{"skins":[{"skinName":"Desert","isOpened":true}],"containerName":"Light","currentSkin":"Desert"}]})");
+// The key-value store deleted or damaged ("firstSave" gone) while the skin file is whole: the
+// file's purchases stay, and the store gets its record and its flag back.
+TEST_F(SkinMasterTest, ClearedKeyStoreKeepsThePurchasesOfAnIntactFile) {
+  const std::string file =
+      R"({"containers":[{"skins":[{"skinName":"Desert","isOpened":true}],"containerName":"Light","currentSkin":"Desert"}]})"
+      "\n";
+  WriteSkinFile(file);
   MakeCatalogueModels();
   SkinMaster* master = MakeMaster({light_, heavy_});
-  EXPECT_FALSE(master->SkinIsOpened("Light", "Desert"));
+  ASSERT_TRUE(master->isLoaded());
+  EXPECT_TRUE(master->SkinIsOpened("Light", "Desert"));
+  EXPECT_EQ(master->GetSkin("Light")->CurrentSkin()->skinName, "Desert");
+  EXPECT_EQ(ReadSkinFile(), file);
+  EXPECT_EQ(KeyValueStore::Instance().GetString(SkinMaster::kRecordKey), file);
+  EXPECT_EQ(KeyValueStore::Instance().GetInt("firstSave", -1), 1);
+}
+
+// A damaged file is set aside as skinData.txt.corrupt-<n> and the purchases come back from the
+// store's record; the file is written again from it.
+TEST_F(SkinMasterTest, ADamagedFileIsSetAsideAndThePurchasesComeBackFromTheStore) {
+  MakeCatalogueModels();
+  SkinMaster* master = MakeMaster({light_, heavy_});
+  ASSERT_TRUE(master->BuySkin("Light", "Winter"));
+  const std::string saved = ReadSkinFile();
+  for (int n = 1; n <= 2; ++n) {
+    SCOPED_TRACE(n);
+    const std::string damaged = saved.substr(0, saved.size() / 2 + size_t(n));
+    WriteSkinFile(damaged);
+    world_ = std::make_unique<World>();
+    MakeCatalogueModels();
+    log::Capture log;
+    master = MakeMaster({light_, heavy_});
+    ASSERT_TRUE(master->isLoaded());
+    EXPECT_TRUE(master->SkinIsOpened("Light", "Winter"));
+    EXPECT_EQ(master->GetSkin("Light")->CurrentSkin()->skinName, "Winter");
+    EXPECT_FALSE(log.Contains("Load error! Resaving..."));
+    EXPECT_TRUE(log.Contains("skinData.txt.corrupt-" + std::to_string(n)));
+    EXPECT_EQ(ReadSkinFile(), saved);
+    auto aside = ReadTextFile(SkinFile().string() + ".corrupt-" + std::to_string(n));
+    ASSERT_TRUE(aside) << aside.error();
+    EXPECT_EQ(*aside, damaged);
+  }
+}
+
+// A purchase whose store transaction did not commit (the program died inside it) leaves no
+// trace in the store or the file; one that committed before the file was renamed is completed
+// from the store's record at the next start.
+TEST_F(SkinMasterTest, TheFileFollowsTheStoresRecord) {
+  MakeCatalogueModels();
+  SkinMaster* master = MakeMaster({light_, heavy_});
+  {
+    KeyValueStore::Transaction purchase(KeyValueStore::Instance());
+    ASSERT_TRUE(master->BuySkin("Heavy", "Desert"));
+    EXPECT_EQ(ReadSkinFile(), kAuthoredFile) << "the file waits for the commit";
+  }
   EXPECT_EQ(ReadSkinFile(), kAuthoredFile);
+  EXPECT_EQ(KeyValueStore::Instance().GetString(SkinMaster::kRecordKey), kAuthoredFile);
+
+  {
+    KeyValueStore::Transaction purchase(KeyValueStore::Instance());
+    ASSERT_TRUE(master->BuySkin("Heavy", "Desert"));
+    ASSERT_TRUE(purchase.Commit());
+  }
+  const std::string bought = ReadSkinFile();
+  EXPECT_NE(bought, kAuthoredFile);
+  EXPECT_EQ(KeyValueStore::Instance().GetString(SkinMaster::kRecordKey), bought);
+
+  WriteSkinFile(kAuthoredFile);  // as if the rename after the commit never happened
+  world_ = std::make_unique<World>();
+  MakeCatalogueModels();
+  master = MakeMaster({light_, heavy_});
+  EXPECT_TRUE(master->SkinIsOpened("Heavy", "Desert"));
+  EXPECT_EQ(ReadSkinFile(), bought);
 }
 
 TEST_F(SkinMasterTest, LoadRestoresOwnershipAndWornSkinsSkippingUnknownNames) {
@@ -163,6 +230,7 @@ TEST_F(SkinMasterTest, HostileFilesAreReplacedByTheAuthoredCatalogue) {
     SCOPED_TRACE(c.what);
     world_ = std::make_unique<World>();
     MarkNotFirstRun();
+    KeyValueStore::Instance().DeleteKey(SkinMaster::kRecordKey);  // a store without the record
     WriteSkinFile(c.bytes);
     MakeCatalogueModels();
     log::Capture log;
@@ -172,6 +240,10 @@ TEST_F(SkinMasterTest, HostileFilesAreReplacedByTheAuthoredCatalogue) {
     EXPECT_FALSE(master->isLoaded());
     EXPECT_EQ(probe_->loaded, 0);
     EXPECT_EQ(ReadSkinFile(), kAuthoredFile);
+    // The damaged bytes are kept aside.
+    auto aside = ReadTextFile(SkinFile().string() + ".corrupt-1");
+    EXPECT_TRUE(aside && *aside == c.bytes);
+    std::filesystem::remove(SkinFile().string() + ".corrupt-1");
     // The file written is one that loads.
     SkinsDataJson records;
     EXPECT_TRUE(master->saver().TryLoad(records));

@@ -141,6 +141,49 @@ Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view
   return {};
 }
 
+Result<std::filesystem::path> MoveAsideAsCorrupt(const std::filesystem::path& file) {
+  std::error_code ec;
+  std::filesystem::path aside;
+  for (int n = 1;; ++n) {
+    aside = file.string() + ".corrupt-" + std::to_string(n);
+    if (!std::filesystem::exists(std::filesystem::symlink_status(aside, ec))) break;
+  }
+  std::filesystem::rename(file, aside, ec);
+  if (ec) return Fail("cannot move {} aside to {}: {}", file.string(), aside.string(), ec.message());
+  return aside;
+}
+
+namespace {
+// ".<name>.tmp-" and the six characters mkostemp puts in place of XXXXXX.
+bool IsTemporaryName(const std::string& name) {
+  const size_t mark = name.rfind(".tmp-");
+  if (name.size() < 2 || name[0] != '.' || mark == std::string::npos || mark < 2) return false;
+  const std::string_view suffix = std::string_view(name).substr(mark + 5);
+  return suffix.size() == 6 && std::all_of(suffix.begin(), suffix.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+         });
+}
+}  // namespace
+
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder) {
+  int removed = 0;
+  std::error_code ec;
+  const auto sweep = [&](const std::filesystem::path& dir) {
+    for (const auto& entry : std::filesystem::directory_iterator(dir, ec)) {
+      std::error_code statError;
+      if (!entry.is_regular_file(statError) || entry.is_symlink(statError)) continue;
+      if (!IsTemporaryName(entry.path().filename().string())) continue;
+      if (std::filesystem::remove(entry.path(), statError)) ++removed;
+    }
+  };
+  sweep(folder);
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+    std::error_code statError;
+    if (entry.is_directory(statError) && !entry.is_symlink(statError)) sweep(entry.path());
+  }
+  return removed;
+}
+
 Result<std::filesystem::path> ResolveInside(const std::filesystem::path& folder, std::string_view name,
                                             Subfolders subfolders) {
   if (name.empty()) return Fail("empty file name");

@@ -27,6 +27,15 @@ Result<std::string> ReadTextFile(const std::filesystem::path& path, size_t maxBy
 // Keeps the permissions of an existing file; new files get 0644.
 Result<void> WriteFileAtomic(const std::filesystem::path& path, std::string_view bytes);
 
+// Renames a damaged file to <file>.corrupt-<n>, n the first number not taken, and gives the new
+// path; the file stays where it is when that fails.
+Result<std::filesystem::path> MoveAsideAsCorrupt(const std::filesystem::path& file);
+
+// Removes the temporary files an interrupted WriteFileAtomic left in folder and in its
+// subfolders (".<name>.tmp-XXXXXX"; nothing else is touched) and gives how many went. Meant for
+// the start of a run, when no write of this program is under way.
+int RemoveStaleTemporaryFiles(const std::filesystem::path& folder);
+
 // Test seam: called inside WriteFileAtomic after the temporary file is written and synced, just
 // before the rename. nullptr (the default) for none.
 void SetBeforeRenameHookForTests(void (*hook)(const std::filesystem::path& temporaryFile));

@@ -4,10 +4,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <charconv>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 #include "platform/log/Log.h"
+#include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 
 namespace tb {
@@ -91,8 +95,14 @@ void MoveLinksAside(const std::filesystem::path& file) {
 struct KeyValueStore::Impl {
   std::filesystem::path file;
   sqlite3* db = nullptr;
-  mutable std::mutex mutex;
+  // Recursive: a transaction holds it while the writes inside it take it again.
+  mutable std::recursive_mutex mutex;
   Statement get, set, remove, removeAll;
+  // Open transactions (nested ones join the outermost), whether a write inside failed, and what
+  // waits for their commit.
+  int depth = 0;
+  bool failed = false;
+  std::vector<std::function<void()>> afterCommit;
 
   ~Impl() {
     // Statements first: a connection with live statements does not close.
@@ -159,17 +169,91 @@ struct KeyValueStore::Impl {
     const int rc = sqlite3_step(stmt);
     if (rc == SQLITE_DONE) return true;
     log::Error("key-value store {}: cannot {} '{}': {}", file.string(), what, Printable(key), Error());
+    if (depth > 0) failed = true;
     return false;
   }
 
+  bool Exec(const char* sql) {
+    char* message = nullptr;
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
+    if (rc != SQLITE_OK)
+      log::Error("key-value store {}: {} failed: {}", file.string(), sql, message ? message : Error().c_str());
+    sqlite3_free(message);
+    return rc == SQLITE_OK;
+  }
+
+  void Begin() {
+    std::lock_guard lock(mutex);
+    if (depth++ > 0) return;
+    failed = !Exec("BEGIN IMMEDIATE");
+    afterCommit.clear();
+  }
+
+  // Ends one level; the outermost commits when asked to and nothing failed, else rolls back.
+  bool End(bool commit) {
+    std::vector<std::function<void()>> actions;
+    bool ok;
+    {
+      std::lock_guard lock(mutex);
+      if (!commit) failed = true;
+      if (--depth > 0) return !failed;
+      ok = !failed && Exec("COMMIT");
+      // A failed COMMIT may leave the transaction open; ROLLBACK closes it either way.
+      if (!ok && !sqlite3_get_autocommit(db)) Exec("ROLLBACK");
+      if (!ok && commit) log::Error("key-value store {}: a transaction was rolled back", file.string());
+      failed = false;
+      actions.swap(afterCommit);
+    }
+    if (ok)
+      for (const auto& action : actions) action();
+    return ok;
+  }
+
+  // Inside a transaction that has already failed (its BEGIN or an earlier write), nothing more
+  // is tried: without a BEGIN a write would reach the disk alone.
+  bool Doomed() const { return depth > 0 && failed; }
+
   bool Write(std::string_view key, const auto& bindValue) {
     std::lock_guard lock(mutex);
+    if (Doomed()) return false;
     Use use(set.stmt);
     BindText(*use, 1, key);
     bindValue(*use);
     return Run(*use, "write", key);
   }
 };
+
+KeyValueStore::Transaction::Transaction(KeyValueStore& store) : store_(&store) {
+  store_->impl_->mutex.lock();
+  store_->impl_->Begin();
+}
+
+KeyValueStore::Transaction::~Transaction() {
+  if (!done_) store_->impl_->End(false);
+  store_->impl_->mutex.unlock();
+}
+
+bool KeyValueStore::Transaction::Commit() {
+  if (done_) return false;
+  done_ = true;
+  return store_->impl_->End(true);
+}
+
+void KeyValueStore::AfterCommit(std::function<void()> action) {
+  {
+    std::lock_guard lock(impl_->mutex);
+    if (impl_->depth > 0) {
+      impl_->afterCommit.push_back(std::move(action));
+      return;
+    }
+  }
+  action();
+}
+
+bool KeyValueStore::InTransaction() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->depth > 0;
+}
 
 KeyValueStore::KeyValueStore(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 KeyValueStore::~KeyValueStore() = default;
@@ -249,6 +333,41 @@ std::string KeyValueStore::GetString(std::string_view key, std::string_view defa
   return std::string(text, size_t(sqlite3_column_bytes(*use, 0)));
 }
 
+int KeyValueStore::GetIntInRange(std::string_view key, int defaultValue, int min, int max) const {
+  std::string shown;
+  long long number = 0;
+  bool isNumber = false;
+  {
+    std::lock_guard lock(impl_->mutex);
+    Use use(impl_->get.stmt);
+    BindText(*use, 1, key);
+    if (sqlite3_step(*use) != SQLITE_ROW) return defaultValue;
+    switch (sqlite3_column_type(*use, 0)) {
+      case SQLITE_INTEGER:
+        number = sqlite3_column_int64(*use, 0);
+        if (number >= min && number <= max) return int(number);
+        isNumber = true;
+        shown = std::to_string(number);
+        break;
+      case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(*use, 0));
+        const std::string_view value(text, size_t(sqlite3_column_bytes(*use, 0)));
+        const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+        isNumber = ec == std::errc() && end == value.data() + value.size() && !value.empty();
+        shown = "the text \"" + Printable(value) + "\"";
+        break;
+      }
+      case SQLITE_FLOAT: shown = "the real number " + std::to_string(sqlite3_column_double(*use, 0)); break;
+      case SQLITE_BLOB: shown = "a blob"; break;
+      default: shown = "NULL"; break;
+    }
+  }
+  const int used = isNumber ? int(std::clamp<long long>(number, min, max)) : defaultValue;
+  log::Warning("key-value store {}: '{}' holds {}, not a whole number from {} to {}; {} is used instead",
+               impl_->file.string(), Printable(key), shown, min, max, used);
+  return used;
+}
+
 bool KeyValueStore::HasKey(std::string_view key) const {
   std::lock_guard lock(impl_->mutex);
   Use use(impl_->get.stmt);
@@ -266,6 +385,7 @@ bool KeyValueStore::SetString(std::string_view key, std::string_view value) {
 
 bool KeyValueStore::DeleteKey(std::string_view key) {
   std::lock_guard lock(impl_->mutex);
+  if (impl_->Doomed()) return false;
   Use use(impl_->remove.stmt);
   BindText(*use, 1, key);
   return impl_->Run(*use, "delete", key);
@@ -273,6 +393,7 @@ bool KeyValueStore::DeleteKey(std::string_view key) {
 
 bool KeyValueStore::DeleteAll() {
   std::lock_guard lock(impl_->mutex);
+  if (impl_->Doomed()) return false;
   Use use(impl_->removeAll.stmt);
   return impl_->Run(*use, "delete", "all keys");
 }

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "platform/storage/Paths.h"
@@ -142,6 +143,36 @@ TEST(WriteFileAtomic, ACrashBeforeTheRenameKeepsTheOldFile) {
 
   ASSERT_TRUE(WriteFileAtomic(file, "after"));
   EXPECT_EQ(Get(file), "after");
+
+  // The start of the next run removes what the crash left (here and in a subfolder), and only
+  // that.
+  fs::create_directories(dir / "navmesh");
+  Put(dir / "navmesh" / ".Plains.navmesh.tmp-Ab12Cd", "half");
+  Put(dir / ".data.txt.tmp-five5", "someone's");
+  Put(dir / "data.txt.tmp-Ab12Cd", "someone's");
+  fs::create_symlink(dir / "data.txt", dir / ".link.tmp-Ab12Cd");
+  EXPECT_EQ(RemoveStaleTemporaryFiles(dir.path()), 2);
+  EXPECT_FALSE(fs::exists(dir / left[0]));
+  EXPECT_TRUE(fs::is_empty(dir / "navmesh"));
+  std::vector<std::string> kept = Others(dir.path(), "data.txt");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{".data.txt.tmp-five5", ".link.tmp-Ab12Cd", "data.txt.tmp-Ab12Cd",
+                                            "navmesh"}));
+  EXPECT_EQ(Get(file), "after");
+}
+
+TEST(MoveAsideAsCorrupt, TakesTheFirstFreeNumber) {
+  test::TempDir dir;
+  const fs::path file = dir / "skinData.txt";
+  for (int n = 1; n <= 3; ++n) {
+    Put(file, "bad " + std::to_string(n));
+    auto aside = MoveAsideAsCorrupt(file);
+    ASSERT_TRUE(aside) << aside.error();
+    EXPECT_EQ(aside->filename().string(), "skinData.txt.corrupt-" + std::to_string(n));
+    EXPECT_EQ(Get(*aside), "bad " + std::to_string(n));
+    EXPECT_FALSE(fs::exists(file));
+  }
+  EXPECT_FALSE(MoveAsideAsCorrupt(file)) << "nothing to move";
 }
 
 TEST(ResolveInside, RefusesNamesThatLeaveTheFolder) {

@@ -1,9 +1,11 @@
 #include "platform/storage/KeyValueStore.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 
 #include "platform/log/Log.h"
@@ -142,6 +144,155 @@ TEST(KeyValueStore, WritesOfAProcessThatExitedAreKept) {
   EXPECT_EQ(store->GetInt("playerMoney"), 4242);
   EXPECT_EQ(store->GetString("lang"), "Polish");
   EXPECT_FALSE(store->HasKey("before"));
+}
+
+TEST(KeyValueStore, ATransactionCommitsAllItsWritesOrNone) {
+  test::TempDir dir;
+  auto store = OpenAt(dir / "prefs.sqlite");
+  ASSERT_TRUE(store);
+  ASSERT_TRUE(store->SetInt("DRC", 7));
+  {
+    KeyValueStore::Transaction tx(*store);
+    EXPECT_TRUE(store->InTransaction());
+    store->SetInt("DRC", 0);
+    store->SetInt("BUTTON_SATAGE1", 0);
+  }  // no Commit: rolled back
+  EXPECT_FALSE(store->InTransaction());
+  EXPECT_EQ(store->GetInt("DRC"), 7);
+  EXPECT_FALSE(store->HasKey("BUTTON_SATAGE1"));
+
+  int ran = 0;
+  {
+    KeyValueStore::Transaction outer(*store);
+    store->SetInt("DRC", 1);
+    store->AfterCommit([&] { ran = store->GetInt("DRC") * 10 + store->GetInt("BUTTON_SATAGE1"); });
+    {
+      KeyValueStore::Transaction inner(*store);  // joins the outer one
+      store->SetInt("BUTTON_SATAGE1", 1);
+      EXPECT_TRUE(inner.Commit());
+    }
+    EXPECT_EQ(ran, 0) << "waits for the outermost commit";
+    EXPECT_TRUE(outer.Commit());
+    EXPECT_FALSE(outer.Commit());
+  }
+  EXPECT_EQ(ran, 11);
+  auto reopened = OpenAt(dir / "prefs.sqlite");
+  EXPECT_EQ(reopened->GetInt("DRC"), 1);
+  EXPECT_EQ(reopened->GetInt("BUTTON_SATAGE1"), 1);
+
+  // An inner transaction left without Commit undoes the outer one too; its actions never run.
+  ran = 0;
+  {
+    KeyValueStore::Transaction outer(*store);
+    store->SetInt("DRC", 2);
+    store->AfterCommit([&] { ran = 1; });
+    { KeyValueStore::Transaction inner(*store); }
+    QuietLog quiet;
+    EXPECT_FALSE(outer.Commit());
+  }
+  EXPECT_EQ(ran, 0);
+  EXPECT_EQ(store->GetInt("DRC"), 1);
+  store->AfterCommit([&] { ran = 2; });
+  EXPECT_EQ(ran, 2) << "outside a transaction the action runs at once";
+}
+
+// Another writer holds the store past the busy timeout: the transaction cannot begin, and its
+// writes are refused rather than made one by one.
+TEST(KeyValueStore, ATransactionThatCannotBeginWritesNothing) {
+  test::TempDir dir;
+  auto store = OpenAt(dir / "prefs.sqlite");
+  ASSERT_TRUE(store);
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    QuietLog quiet;
+    KeyValueStore::Transaction tx(*store);
+    EXPECT_FALSE(store->SetInt("DRC", 0));
+    EXPECT_FALSE(store->DeleteKey("BUTTON_SATAGE1"));
+    EXPECT_FALSE(tx.Commit());
+    EXPECT_GE(quiet.capture.Count(log::Level::Error), 1);
+  }
+  ASSERT_EQ(sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(other);
+  EXPECT_FALSE(store->HasKey("DRC"));
+  EXPECT_TRUE(store->SetInt("DRC", 1)) << "the store works on afterwards";
+}
+
+// A process killed inside a transaction leaves none of its writes; one killed right after the
+// commit leaves all of them.
+TEST(KeyValueStore, AKillInsideATransactionKeepsNoneOfItsWrites) {
+  for (const bool commit : {false, true}) {
+    SCOPED_TRACE(commit);
+    test::TempDir dir;
+    const fs::path file = dir / "prefs.sqlite";
+    {
+      auto store = OpenAt(file);
+      ASSERT_TRUE(store->SetInt("DRC", 7) && store->SetInt("BUTTON_SATAGE3", 1));
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto opened = KeyValueStore::Open(file);
+      if (!opened) _exit(2);
+      KeyValueStore& store = **opened;
+      KeyValueStore::Transaction tx(store);
+      store.SetInt("DRC", 0);
+      store.SetInt("BUTTON_SATAGE3", 0);
+      store.SetInt("DRC", 1);
+      if (commit && !tx.Commit()) _exit(1);
+      ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    auto store = OpenAt(file);
+    EXPECT_EQ(store->GetInt("DRC"), commit ? 1 : 7);
+    EXPECT_EQ(store->GetInt("BUTTON_SATAGE3"), commit ? 0 : 1);
+  }
+}
+
+TEST(KeyValueStore, IntsOutsideTheirRangeAreWarnedAboutWithTheValueUsed) {
+  test::TempDir dir;
+  auto store = OpenAt(dir / "prefs.sqlite");
+  ASSERT_TRUE(store);
+  struct Case {
+    const char* sql;  // the stored value, as SQL
+    int expected;     // in 0..1000, default 5
+    const char* warning;
+  };
+  const Case cases[] = {
+      {"42", 42, nullptr},
+      {"-3", 0, "holds -3"},
+      {"99999999999", 1000, "holds 99999999999"},
+      {"'250'", 250, "the text \"250\""},
+      {"'lots'", 5, "the text \"lots\""},
+      {"''", 5, "the text \"\""},
+      {"2.5", 5, "the real number"},
+      {"x'00ff'", 5, "a blob"},
+      {"NULL", 5, "NULL"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sql);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.sqlite").c_str(), &db), SQLITE_OK);
+    const std::string sql = std::string("INSERT OR REPLACE INTO prefs VALUES ('playerMoney', ") + c.sql + ")";
+    ASSERT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    QuietLog quiet;
+    EXPECT_EQ(store->GetIntInRange("playerMoney", 5, 0, 1000), c.expected);
+    if (c.warning) {
+      ASSERT_EQ(quiet.capture.Count(log::Level::Warning), 1);
+      EXPECT_TRUE(quiet.capture.Contains("'playerMoney'"));
+      EXPECT_TRUE(quiet.capture.Contains(c.warning)) << quiet.capture.Lines()[0].text;
+      EXPECT_TRUE(quiet.capture.Contains(std::to_string(c.expected) + " is used instead"));
+    } else {
+      EXPECT_EQ(quiet.capture.Lines().size(), 0u);
+    }
+  }
+  QuietLog quiet;
+  EXPECT_EQ(store->GetIntInRange("absent", 5, 0, 1000), 5);
+  EXPECT_EQ(quiet.capture.Lines().size(), 0u);
 }
 
 TEST(KeyValueStore, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
