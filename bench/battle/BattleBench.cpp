@@ -20,6 +20,14 @@
 // bench_battle [--seconds S] [--tanks 10,32,64,128] [--seed N] [--kills N] [--bullet-every N]
 //              [--profile-dir DIR] [--draw-counters]
 // Single core: taskset -c 0 bench_battle
+//
+// bench_battle --hands [--seconds S] [--seeds N] [--scenes A,B] [--jobs N]
+// measures the AI hands' brake instead (HandBrakeMeter.h): each scene as shipped (default
+// Battle_Plains and Battle_Town) with seeds 1..N (default 10), --seconds of game time each
+// (default 300), the player's tank parked and the mission never ending, up to --jobs battles at
+// once (default 1), each in a process of its own. Printed per battle and per scene: AI tank
+// time, brake time with a contact the hand has, with one it no longer has (phantom) and the
+// release after a contact, the longest spells, and the jams of two tanks holding each other.
 #include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +43,7 @@
 #include <vector>
 
 #include "BulletFloor.h"
+#include "HandBrakeMeter.h"
 #include "app/CommandLine.h"
 #include "app/Systems.h"
 #include "battle/Score_Manager_CS.h"
@@ -53,6 +62,8 @@
 #include "platform/scenes/SceneManager.h"
 #include "platform/storage/Paths.h"
 #include "platform/time/Time.h"
+#include "support/LongBattle.h"
+#include "support/TempDir.h"
 
 namespace tb {
 namespace {
@@ -68,7 +79,23 @@ struct Config {
   int bulletEvery = 20;
   std::string profileDir;
   bool drawCounters = false;
+  // --hands
+  bool hands = false;
+  bool secondsGiven = false;
+  int seeds = 10;
+  std::vector<std::string> scenes = {"Battle_Plains", "Battle_Town"};
+  int jobs = 1;
 };
+
+std::vector<std::string> SplitList(const std::string& list) {
+  std::vector<std::string> out;
+  for (size_t p = 0; p < list.size();) {
+    const size_t comma = std::min(list.find(',', p), list.size());
+    out.push_back(list.substr(p, comma - p));
+    p = comma + 1;
+  }
+  return out;
+}
 
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
@@ -346,12 +373,112 @@ std::optional<StepFigures> GamePass(const Config& config, int tanks, const StepF
   return Figures({frame.medianSeconds});
 }
 
+// --- the AI hands' brake ------------------------------------------------------------------------
+
+void PrintHands(const std::string& title, const HandBrakeFigures& f) {
+  auto share = [&](double seconds) { return f.tankSeconds > 0 ? 100 * seconds / f.tankSeconds : 0.0; };
+  std::printf("%-26s AI tank %7.0f s | braked: contact %6.1f s (%4.1f %%), phantom %5.1f s, release %5.1f s | "
+              "longest: brake %5.1f, contact %5.1f, phantom %4.1f, release %3.1f s | brakes > 8 s %3d (AI tank %2d, "
+              "no AI %2d) | "
+              "jams %5.1f s, longest %5.1f s (hand to hand %5.1f s), > 8 s %2d (hands %2d) | escapes %4d\n",
+              title.c_str(), f.tankSeconds, f.contactSeconds, share(f.contactSeconds), f.phantomSeconds,
+              f.releaseSeconds, f.longestBrake, f.longestContact, f.longestPhantom, f.longestRelease, f.brakesOver8, f.over8AiTank,
+              f.over8Standing,
+              f.jamSeconds, f.longestJam, f.longestHandJam, f.jamsOver8, f.handJamsOver8, f.escapes);
+  std::fflush(stdout);
+}
+
+// One battle of the hand measurement, in a child process: its figures go to `out`.
+int RunHands(const Config& config, const std::string& scene, unsigned long long seed, int out) {
+  test::TempDir dataDir;
+  test::LongBattleSettings settings;
+  settings.scene = scene;
+  settings.seed = seed;
+  settings.frameSeconds = kFrame;
+  Result<std::unique_ptr<test::LongBattle>> started = test::LongBattle::Start(settings, dataDir.path());
+  if (!started) {
+    log::Error("{}", started.error());
+    return 1;
+  }
+  log::SetMaxLevel(log::Level::Error);
+  test::LongBattle& battle = **started;
+  HandBrakeMeter meter;
+  const long long frames = (long long)(config.seconds / kFrame + 0.5);
+  for (long long f = 1; f <= frames; ++f) {
+    battle.RunUntil(double(f) * kFrame);
+    meter.Sample(battle.world(), kFrame);
+  }
+  const HandBrakeFigures figures = meter.Finish();
+  PrintHands(fmt::format("{} seed {}", scene, seed), figures);
+  return write(out, &figures, sizeof figures) == ssize_t(sizeof figures) ? 0 : 1;
+}
+
+// Every scene with every seed, up to config.jobs battles at once; the process exit code.
+int MeasureHands(const Config& config) {
+  struct Child {
+    pid_t pid;
+    int fd;
+    size_t scene;
+  };
+  std::vector<HandBrakeFigures> perScene(config.scenes.size());
+  std::vector<Child> running;
+  int failures = 0;
+  auto reap = [&](Child& c) {
+    HandBrakeFigures f;
+    const bool read = ::read(c.fd, &f, sizeof f) == ssize_t(sizeof f);
+    close(c.fd);
+    int status = 0;
+    if (!read || waitpid(c.pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+      std::fprintf(stderr, "bench_battle: a %s battle failed (%s %d)\n", config.scenes[c.scene].c_str(),
+                   WIFSIGNALED(status) ? "signal" : "exit code", WIFSIGNALED(status) ? WTERMSIG(status) : WEXITSTATUS(status));
+      ++failures;
+      return;
+    }
+    perScene[c.scene].Add(f);
+  };
+  for (size_t s = 0; s < config.scenes.size(); ++s) {
+    for (int seed = 1; seed <= config.seeds; ++seed) {
+      if (int(running.size()) >= config.jobs) {
+        reap(running.front());
+        running.erase(running.begin());
+      }
+      int fds[2];
+      if (pipe(fds) != 0) return 1;
+      const pid_t child = fork();
+      if (child == 0) {
+        close(fds[0]);
+        std::_Exit(RunHands(config, config.scenes[s], (unsigned long long)seed, fds[1]));
+      }
+      close(fds[1]);
+      if (child < 0) {
+        close(fds[0]);
+        return 1;
+      }
+      running.push_back({child, fds[0], s});
+    }
+  }
+  for (Child& c : running) reap(c);
+  std::printf("\n");
+  for (size_t s = 0; s < config.scenes.size(); ++s)
+    PrintHands(fmt::format("{}, {} seeds", config.scenes[s], config.seeds), perScene[s]);
+  return failures ? 1 : 0;
+}
+
 bool ParseArgs(int argc, char** argv, Config& c) {
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
     if (a == "--seconds" && hasValue) {
       c.seconds = std::atof(argv[++i]);
+      c.secondsGiven = true;
+    } else if (a == "--hands") {
+      c.hands = true;
+    } else if (a == "--seeds" && hasValue) {
+      c.seeds = std::atoi(argv[++i]);
+    } else if (a == "--scenes" && hasValue) {
+      c.scenes = SplitList(argv[++i]);
+    } else if (a == "--jobs" && hasValue) {
+      c.jobs = std::atoi(argv[++i]);
     } else if (a == "--seed" && hasValue) {
       c.seed = std::strtoull(argv[++i], nullptr, 10);
     } else if (a == "--kills" && hasValue) {
@@ -364,23 +491,24 @@ bool ParseArgs(int argc, char** argv, Config& c) {
       c.drawCounters = true;
     } else if (a == "--tanks" && hasValue) {
       c.tanks.clear();
-      std::string list = argv[++i];
-      for (size_t p = 0; p < list.size();) {
-        const size_t comma = std::min(list.find(',', p), list.size());
-        c.tanks.push_back(std::atoi(list.substr(p, comma - p).c_str()));
-        p = comma + 1;
-      }
+      for (const std::string& t : SplitList(argv[++i])) c.tanks.push_back(std::atoi(t.c_str()));
     } else {
       std::fprintf(stderr, "bench_battle: unknown or incomplete argument %s\n"
                    "usage: bench_battle [--seconds S] [--tanks 10,32,64,128] [--seed N] [--kills N] [--bullet-every N] [--profile-dir DIR]"
-                   " [--draw-counters]\n",
+                   " [--draw-counters]\n"
+                   "       bench_battle --hands [--seconds S] [--seeds N] [--scenes A,B] [--jobs N]\n",
                    a.c_str());
       return false;
     }
   }
+  if (c.hands && !c.secondsGiven) c.seconds = 300;
   if (!(c.seconds > 0) || c.kills < 1 || c.bulletEvery < 1 || c.tanks.empty() ||
       std::any_of(c.tanks.begin(), c.tanks.end(), [](int t) { return t < 1 || t > 256; })) {
     std::fprintf(stderr, "bench_battle: --seconds > 0, --kills >= 1, --bullet-every >= 1, tank counts 1..256\n");
+    return false;
+  }
+  if (c.seeds < 1 || c.jobs < 1 || c.scenes.empty()) {
+    std::fprintf(stderr, "bench_battle: --seeds >= 1, --jobs >= 1, at least one scene\n");
     return false;
   }
   return true;
@@ -395,6 +523,12 @@ int main(int argc, char** argv) {
   cpu_set_t set;
   CPU_ZERO(&set);
   const int usable = sched_getaffinity(0, sizeof(set), &set) == 0 ? CPU_COUNT(&set) : -1;
+  if (config.hands) {
+    std::printf("machine: %u cores, %d usable by this process (taskset); %d seeds; %.0f s per battle; %d at once\n",
+                std::thread::hardware_concurrency(), usable, config.seeds, config.seconds, config.jobs);
+    std::fflush(stdout);
+    return tb::MeasureHands(config);
+  }
   std::printf("machine: %u cores, %d usable by this process (taskset); seed %llu; %.0f s per battle\n",
               std::thread::hardware_concurrency(), usable, config.seed, config.seconds);
   std::fflush(stdout);

@@ -89,6 +89,31 @@ TEST_F(Stuck, BrakeReleasesAfterAsLongAsTheContactLasted) {
   EXPECT_GT(t.ai->speedOrder, 0);
 }
 
+TEST_F(Stuck, HandThatShrinksAwayFromABodyLetsGo) {
+  test::AiTank t = MakePatroller();
+  Step(1);
+  // A body that only a hand stretched by more than about 6 m/s reaches.
+  GameObject* block = Make("FarBlocker");
+  block->transform().SetPosition({0, 1.0f, 10});
+  block->AddComponent<Rigidbody>()->SetIsKinematic(true);
+  block->AddComponent<BoxCollider>()->SetSize({3, 2, 1});
+  for (int i = 1; i <= 4; ++i) {  // 8 m/s for a moment
+    t.body->MovePosition({0, 0, 0.2f * float(i)});
+    Step(1);
+  }
+  ASSERT_GT(t.drive->currentVelocityMag, 7);
+  ASSERT_TRUE(t.hand->isTouching);
+  ASSERT_TRUE(t.hand->isWorking);
+  // Standing, the hand is a sliver at the hull's nose, 8 m short of the body: the contact ends
+  // in the next step, and the brake lets go after as long as the contact lasted.
+  Step(2);
+  EXPECT_LT(t.drive->currentVelocityMag, 0.01f);
+  EXPECT_FALSE(t.hand->isTouching);
+  EXPECT_TRUE(t.hand->isWorking);
+  StepSeconds(0.2f);
+  EXPECT_FALSE(t.hand->isWorking);
+}
+
 TEST_F(Stuck, NoSecondObstacleWithinTwentySeconds) {
   test::AiTank t = MakePatroller();
   Step(1);

@@ -27,7 +27,15 @@ void Collider::OnEnable() {
 }
 
 void Collider::OnDisable() {
-  if (system_) system_->Unregister(*this);
+  if (!system_) return;
+  // Being removed: the colliders it overlaps hear its exit while it still knows its body.
+  if (isDestroyed()) system_->Leave(*this);
+  system_->Unregister(*this);
+}
+
+void Collider::OnDestroy() {
+  // Disabled before its removal, it may hold pairs that no step has ended yet.
+  if (PhysicsSystem* system = PhysicsSystem::Find()) system->Leave(*this);
 }
 
 void Collider::ShapeChanged() {

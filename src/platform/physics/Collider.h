@@ -25,6 +25,7 @@ class Collider : public Component {
   void VisitFields(FieldVisitor& v) override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   bool isTrigger() const { return isTrigger_; }
   void SetIsTrigger(bool trigger);

@@ -448,22 +448,45 @@ void PhysicsSystem::WriteBack() {
 
 void PhysicsSystem::DeliverContacts() {
   const ContactEvents& events = world_.contactEvents();
+  // The world names shapes, and a rebuilt collider has a new one: its pairs are matched by
+  // collider component here, and the world's own exits are not used.
+  std::vector<TriggerPair>& now = triggerNow_;
+  now.clear();
   for (const TriggerEvent& e : events.triggers) {
-    Collider* a = physics_detail::UnpackHandle<Collider>(e.userDataA);
-    Collider* b = physics_detail::UnpackHandle<Collider>(e.userDataB);
-    if (!a || !b) continue;
-    auto tell = [&](Collider& self, Collider& other) {
+    if (e.phase == TriggerPhase::Exit) continue;
+    const auto a = reinterpret_cast<uintptr_t>(e.userDataA), b = reinterpret_cast<uintptr_t>(e.userDataB);
+    now.push_back(a < b ? TriggerPair{a, b} : TriggerPair{b, a});
+  }
+  std::sort(now.begin(), now.end());
+  now.erase(std::unique(now.begin(), now.end()), now.end());
+  // The hooks below may remove colliders, which takes their pairs out of triggerPairs_; the
+  // walk is over copies.
+  std::swap(triggerPairs_, triggerBefore_);
+  triggerPairs_ = now;
+  const std::vector<TriggerPair>& before = triggerBefore_;
+  auto tell = [](TriggerPhase phase, const TriggerPair& pair) {
+    Collider* a = physics_detail::UnpackHandle<Collider>(reinterpret_cast<void*>(pair.a));
+    Collider* b = physics_detail::UnpackHandle<Collider>(reinterpret_cast<void*>(pair.b));
+    if (!a || !b) return;
+    auto one = [phase](Collider& self, Collider& other) {
       ForEachReceiver(self, [&](Component& c) {
-        switch (e.phase) {
+        switch (phase) {
           case TriggerPhase::Enter: Guarded(c, "OnTriggerEnter", [&] { c.OnTriggerEnter(other); }); break;
           case TriggerPhase::Stay: Guarded(c, "OnTriggerStay", [&] { c.OnTriggerStay(other); }); break;
           case TriggerPhase::Exit: Guarded(c, "OnTriggerExit", [&] { c.OnTriggerExit(other); }); break;
         }
       });
     };
-    tell(*a, *b);
-    tell(*b, *a);
-  }
+    one(*a, *b);
+    one(*b, *a);
+  };
+  // Enters, then stays, then exits; each in handle order.
+  for (const TriggerPair& p : now)
+    if (!std::binary_search(before.begin(), before.end(), p)) tell(TriggerPhase::Enter, p);
+  for (const TriggerPair& p : now)
+    if (std::binary_search(before.begin(), before.end(), p)) tell(TriggerPhase::Stay, p);
+  for (const TriggerPair& p : before)
+    if (!std::binary_search(now.begin(), now.end(), p)) tell(TriggerPhase::Exit, p);
   for (const CollisionEvent& e : events.collisionEnters) {
     Collider* a = physics_detail::UnpackHandle<Collider>(e.userDataA);
     Collider* b = physics_detail::UnpackHandle<Collider>(e.userDataB);
@@ -488,6 +511,22 @@ void PhysicsSystem::DeliverContacts() {
     };
     tell(*a, *b, 1.0f);
     tell(*b, *a, -1.0f);
+  }
+}
+
+void PhysicsSystem::Leave(Collider& collider) {
+  if (triggerPairs_.empty()) return;
+  const auto self = reinterpret_cast<uintptr_t>(physics_detail::PackHandle(collider.handle()));
+  std::vector<uintptr_t> others;
+  std::erase_if(triggerPairs_, [&](const TriggerPair& p) {
+    if (p.a != self && p.b != self) return false;
+    others.push_back(p.a == self ? p.b : p.a);
+    return true;
+  });
+  for (uintptr_t key : others) {
+    Collider* other = physics_detail::UnpackHandle<Collider>(reinterpret_cast<void*>(key));
+    if (!other) continue;
+    ForEachReceiver(*other, [&](Component& c) { Guarded(c, "OnTriggerExit", [&] { c.OnTriggerExit(collider); }); });
   }
 }
 

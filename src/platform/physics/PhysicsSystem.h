@@ -7,9 +7,17 @@
 //   3. nodes of bodies take the simulated poses (parents before children);
 //   4. trigger enter/stay/exit and collision enter hooks run, with the world unlocked (a hook
 //      may create or destroy objects). A component already marked for removal, or on an
-//      inactive object, gets none; a collider removed mid-contact raises nothing more.
+//      inactive object, gets none.
+// Trigger pairs belong to the two Collider components, not to their shapes in the world: a
+// collider rebuilt (resized, reshaped, scaled by its node, its body added or removed, turned
+// into a solid or back) keeps its pairs that still overlap. Every pair that ends gets its exit
+// on both sides exactly once, in the step after which they no longer overlap, whatever ended
+// it (moved apart, resized, reshaped, disabled, layer changed, a trigger made a solid). A
+// collider that is being removed (its component or object destroyed) hears nothing more; the
+// colliders it touched hear its exit as it goes, at the removal at the end of the frame.
 // The program adds one PhysicsSystem to the World (Install); the components and Physics find
 // it through the current World.
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -81,6 +89,8 @@ class PhysicsSystem : public WorldSystem {
   void MakeJoint(HingeJoint& joint);
   void WriteBack();
   void DeliverContacts();
+  // The collider is going away: the colliders it overlapped hear its exit now.
+  void Leave(Collider& collider);
 
   PhysicsWorld world_;
   MeshProvider meshProvider_;
@@ -90,6 +100,13 @@ class PhysicsSystem : public WorldSystem {
   std::vector<Ref<HingeJoint>> joints_;
   bool jointsDirty_ = false;  // a body came or went since the joints were last made
   std::vector<ContactPoint> contactScratch_;
+  // Trigger pairs by their colliders' object handles (lower first), sorted: triggerPairs_ as
+  // they overlapped after the last step; the other two are the delivery's own copies.
+  struct TriggerPair {
+    uintptr_t a = 0, b = 0;
+    auto operator<=>(const TriggerPair&) const = default;
+  };
+  std::vector<TriggerPair> triggerPairs_, triggerNow_, triggerBefore_;
   bool stepping_ = false;
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,7 @@ class ContactRecorder : public Component {
   }
   void Note(const char* what, Collider& other) {
     events.push_back(std::string(what) + ":" + other.gameObject().name());
+    if (journal) journal->push_back(events.back());
     if (destroyOnContact) Destroy(&gameObject());
   }
   int Count(const std::string& e) const { return static_cast<int>(std::count(events.begin(), events.end(), e)); }
@@ -43,6 +46,7 @@ class ContactRecorder : public Component {
   Collision lastCollision;
   std::vector<ContactPoint> lastContacts;
   bool destroyOnContact = false;
+  std::vector<std::string>* journal = nullptr;  // a copy of the events that outlives the recorder
 };
 TB_DEFINE_COMPONENT(ContactRecorder)
 
@@ -264,16 +268,154 @@ TEST_F(PhysicsSystemTest, RemovedObjectMidContactHearsNothingMore) {
   doomed->GetComponent<Rigidbody>()->SetUseGravity(false);
   auto* doomedLog = doomed->AddComponent<ContactRecorder>();
   doomedLog->destroyOnContact = true;
+  std::vector<std::string> doomedHeard;
+  doomedLog->journal = &doomedHeard;
   Ref<ContactRecorder> doomedRef(doomedLog);
   GameObject* other = Ball("Other", Vector3(1, 0, 0));
   other->GetComponent<Rigidbody>()->SetUseGravity(false);
   Step(1);
   EXPECT_FALSE(doomedRef);  // removed at the end of that frame
+  // The zone, which stays, heard the exit as the ball went; the ball heard nothing after the
+  // hook that removed it (not its touch of the other ball in the same step).
+  EXPECT_EQ(zoneLog->Count("Enter:Doomed"), 1);
+  EXPECT_EQ(zoneLog->Count("Exit:Doomed"), 1);
+  EXPECT_EQ(doomedHeard, std::vector<std::string>{"Enter:Zone"});
   StepSeconds(1);
   EXPECT_EQ(zoneLog->Count("Enter:Doomed"), 1);
-  EXPECT_EQ(zoneLog->Count("Exit:Doomed"), 0);
+  EXPECT_EQ(zoneLog->Count("Exit:Doomed"), 1);
   EXPECT_EQ(zoneLog->Count("Stay:Doomed"), 0);
   EXPECT_GT(zoneLog->Count("Stay:Other"), 30);
+  EXPECT_EQ(doomedHeard.size(), 1u);
+}
+
+// A trigger box (2 m, on a child of a kinematic carrier, as an AI tank's hand) overlapping a
+// floating ball by 0.1 m. Both sides keep what they hear, by frame, in journals that outlive them.
+struct TriggerRig {
+  GameObject* carrier = nullptr;
+  GameObject* hand = nullptr;
+  BoxCollider* handBox = nullptr;
+  GameObject* visitor = nullptr;
+  SphereCollider* visitorSphere = nullptr;
+  std::vector<std::string> handHeard, visitorHeard;
+};
+
+class TriggerPairTest : public PhysicsSystemTest {
+ protected:
+  // Each rig 50 m from the last, so they never meet; the rigs (and journals) live as long as the test.
+  TriggerRig& MakeRig(bool staticTrigger = false) {
+    TriggerRig* rig = rigs_.emplace_back(std::make_unique<TriggerRig>()).get();
+    const Vector3 at(50.0f * float(rigs_.size()), 0, 0);
+    rig->carrier = Make("Carrier");
+    rig->carrier->transform().SetPosition(at);
+    if (!staticTrigger) rig->carrier->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    rig->hand = Make("Hand", rig->carrier);
+    rig->handBox = rig->hand->AddComponent<BoxCollider>();
+    rig->handBox->SetSize(Vector3(2));
+    rig->handBox->SetIsTrigger(true);
+    rig->hand->AddComponent<ContactRecorder>()->journal = &rig->handHeard;
+    rig->visitor = Ball("Visitor", at + Vector3(0, 0, 1.4f));
+    rig->visitor->GetComponent<Rigidbody>()->SetUseGravity(false);
+    rig->visitorSphere = rig->visitor->GetComponent<SphereCollider>();
+    rig->visitor->AddComponent<ContactRecorder>()->journal = &rig->visitorHeard;
+    return *rig;
+  }
+  std::vector<std::unique_ptr<TriggerRig>> rigs_;
+};
+
+int CountOf(const std::vector<std::string>& heard, const std::string& what) {
+  return static_cast<int>(std::count(heard.begin(), heard.end(), what));
+}
+
+// Whatever ends a pair, each side that stays hears one exit, both in the same frame, and nothing
+// of the pair after it.
+TEST_F(TriggerPairTest, EveryChangeThatEndsAPairDeliversOneExitToBothSides) {
+  struct Case {
+    const char* name;
+    std::function<void(TriggerRig&)> change;
+    bool handHears = true, visitorHears = true;
+    bool staticTrigger = false;
+    int frame = 0;  // the frame after the change in which the exits come
+  };
+  const Case cases[] = {
+      {"trigger resized", [](TriggerRig& r) { r.handBox->SetSize(Vector3(1)); }},
+      {"trigger scaled by its node", [](TriggerRig& r) { r.hand->transform().SetLocalScale(Vector3(0.5f)); }},
+      {"visitor reshaped", [](TriggerRig& r) { r.visitorSphere->SetRadius(0.05f); }},
+      {"trigger moved away by its node", [](TriggerRig& r) { r.hand->transform().SetLocalPosition({0, 0, -3}); }},
+      {"trigger disabled", [](TriggerRig& r) { r.handBox->SetEnabled(false); }},
+      {"visitor's collider disabled", [](TriggerRig& r) { r.visitorSphere->SetEnabled(false); }},
+      {"visitor moved to a layer the trigger ignores", [](TriggerRig& r) { r.visitor->SetLayer(20); }},
+      {"trigger moved to a layer that ignores the visitor", [](TriggerRig& r) { r.hand->SetLayer(20); }},
+      {"trigger turned into a solid", [](TriggerRig& r) { r.handBox->SetIsTrigger(false); }},
+      {"visitor's body removed (static trigger)", [](TriggerRig& r) { Destroy(r.visitor->GetComponent<Rigidbody>()); },
+       true, true, true, 1},
+      {"visitor's object deactivated", [](TriggerRig& r) { r.visitor->SetActive(false); }, true, false},
+      {"visitor removed", [](TriggerRig& r) { Destroy(r.visitor); }, true, false},
+      {"trigger's object removed", [](TriggerRig& r) { Destroy(r.hand); }, false, true},
+      {"trigger's carrier removed with it", [](TriggerRig& r) { Destroy(r.carrier); }, false, true},
+  };
+  Physics::IgnoreLayerCollision(0, 20);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TriggerRig* rig = &MakeRig(c.staticTrigger);
+    Step(3);
+    ASSERT_EQ(CountOf(rig->handHeard, "Enter:Visitor"), 1);
+    ASSERT_EQ(CountOf(rig->visitorHeard, "Enter:Hand"), 1);
+    ASSERT_EQ(CountOf(rig->handHeard, "Stay:Visitor"), 2);
+    rig->handHeard.clear();
+    rig->visitorHeard.clear();
+    c.change(*rig);
+    int handExit = -1, visitorExit = -1;
+    for (int f = 0; f < 20; ++f) {
+      Step(1);
+      if (handExit < 0 && CountOf(rig->handHeard, "Exit:Visitor") > 0) handExit = f;
+      if (visitorExit < 0 && CountOf(rig->visitorHeard, "Exit:Hand") > 0) visitorExit = f;
+    }
+    EXPECT_EQ(CountOf(rig->handHeard, "Exit:Visitor"), c.handHears ? 1 : 0);
+    EXPECT_EQ(CountOf(rig->visitorHeard, "Exit:Hand"), c.visitorHears ? 1 : 0);
+    EXPECT_EQ(handExit, c.handHears ? c.frame : -1);
+    EXPECT_EQ(visitorExit, c.visitorHears ? c.frame : -1);
+    // The exit is the last the pair hears: stays until it (those of its frame before it), none after.
+    for (const std::vector<std::string>* heard : {&rig->handHeard, &rig->visitorHeard}) {
+      if (heard->empty()) continue;
+      const std::string& last = heard->back();
+      EXPECT_TRUE(last == "Exit:Visitor" || last == "Exit:Hand" || last.rfind("Hit:", 0) == 0) << last;
+      EXPECT_EQ(std::count_if(heard->begin(), heard->end(), [](const std::string& e) { return e.rfind("Enter:", 0) == 0; }), 0);
+    }
+  }
+}
+
+// A collider rebuilt while it still overlaps (resized every frame, as a hand stretching with its
+// tank's speed; its body or the other's removed) keeps its pair: a stay every step, no exit.
+TEST_F(TriggerPairTest, RebuiltColliderThatStillOverlapsKeepsItsPair) {
+  struct Case {
+    const char* name;
+    std::function<void(TriggerRig&, int frame)> change;
+  };
+  const Case cases[] = {
+      {"trigger resized every frame", [](TriggerRig& r, int f) { r.handBox->SetSize(Vector3(2.0f + 0.02f * float(f))); }},
+      {"trigger scaled by its node every frame",
+       [](TriggerRig& r, int f) { r.hand->transform().SetLocalScale({1, 1, 1.0f + 0.02f * float(f)}); }},
+      {"visitor reshaped every frame", [](TriggerRig& r, int f) { r.visitorSphere->SetRadius(0.5f + 0.01f * float(f)); }},
+      {"trigger's carrier body removed", [](TriggerRig& r, int f) {
+         if (f == 0) Destroy(r.carrier->GetComponent<Rigidbody>());
+       }},
+      {"visitor's body removed", [](TriggerRig& r, int f) {
+         if (f == 0) Destroy(r.visitor->GetComponent<Rigidbody>());
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TriggerRig* rig = &MakeRig();
+    Step(2);
+    rig->handHeard.clear();
+    rig->visitorHeard.clear();
+    for (int f = 0; f < 20; ++f) {
+      c.change(*rig, f);
+      Step(1);
+    }
+    EXPECT_EQ(rig->handHeard, std::vector<std::string>(20, "Stay:Visitor"));
+    EXPECT_EQ(rig->visitorHeard, std::vector<std::string>(20, "Stay:Hand"));
+  }
 }
 
 TEST_F(PhysicsSystemTest, QueriesHonourObjectLayersAndLayerChanges) {
