@@ -1,6 +1,6 @@
 #pragma once
-// Tells the player that a shell of theirs destroyed a tank: each kill the score manager credits
-// to the player's spawn point plays this object's sound (a clip of its own, louder than a shot)
+// Tells the player that a shell of theirs destroyed a tank: each kill by the player's gun
+// (Bullet_Nav_CS::playerKills) plays this object's sound (a clip of its own, louder than a shot)
 // and shows the "destroyed" message for showSeconds, fading out over its last third. The trace
 // records each as a "player_kill" event.
 #include "platform/object/Component.h"
@@ -8,7 +8,6 @@
 namespace tb {
 
 class AudioSource;
-class Spawner_CS;
 class Text;
 
 class KillFeedback : public Component {
@@ -24,9 +23,7 @@ class KillFeedback : public Component {
   void Update() override;
 
  private:
-  Spawner_CS* PlayerSpawner();
-  Ref<Spawner_CS> player_;
-  int kills_ = 0;
+  int kills_ = 0;  // the player's kills already told
   float shownFor_ = -1;  // seconds the message has shown; below 0 while hidden
 };
 

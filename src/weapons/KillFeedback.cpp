@@ -1,14 +1,12 @@
-#include "battle/KillFeedback.h"
+#include "weapons/KillFeedback.h"
 
 #include <algorithm>
 
-#include "battle/Score_Manager_CS.h"
-#include "battle/Spawner_CS.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/log/Trace.h"
-#include "platform/object/World.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Text.h"
+#include "weapons/Bullet_Nav_CS.h"
 
 namespace tb {
 
@@ -21,24 +19,14 @@ void KillFeedback::VisitFields(FieldVisitor& v) {
 }
 
 void KillFeedback::Awake() {
+  kills_ = Bullet_Nav_CS::playerKills;
   if (!sound) sound = GetComponent<AudioSource>();
   if (Text* text = message.get()) text->gameObject().SetActive(false);
 }
 
-Spawner_CS* KillFeedback::PlayerSpawner() {
-  if (!player_)
-    if (World* world = World::CurrentOrNull())
-      for (Spawner_CS* spawner : world->FindObjectsOfType<Spawner_CS>())
-        if (spawner->isPlayer) player_ = spawner;
-  return player_.get();
-}
-
 void KillFeedback::Update() {
-  Score_Manager_CS* score = Score_Manager_CS::instance.get();
-  Spawner_CS* spawner = PlayerSpawner();
-  const ScoreProp* prop = score && spawner ? score->Find(spawner) : nullptr;
-  if (prop && prop->killsCount > kills_) {
-    kills_ = prop->killsCount;
+  if (Bullet_Nav_CS::playerKills > kills_) {
+    kills_ = Bullet_Nav_CS::playerKills;
     if (trace::Listening()) trace::Emit("player_kill", {{"kills", kills_}});
     if (AudioSource* source = sound.get()) source->Play();
     if (Text* text = message.get()) {
