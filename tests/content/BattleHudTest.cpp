@@ -121,6 +121,15 @@ TEST_F(BattleHud, TheScoreTablesAreFoldedUntilATapOrTheirKeyAndNameTheTanksAsThe
   input->QueueKey("t", false);
   Step();
   EXPECT_EQ(shown(), 0) << "the key folds them again";
+  input->QueueKey("t", true);
+  Step();
+  input->QueueKey("t", false);
+  Step();
+  EXPECT_EQ(shown(), 3) << "and unfolds them";
+  StepSeconds(5.5f);
+  EXPECT_EQ(shown(), 3);
+  StepSeconds(1);
+  EXPECT_EQ(shown(), 0) << "unfolded tables fold again by themselves after 6 s";
 }
 
 TEST_F(BattleHud, DamageTextsStayOffTheScoreTables) {
