@@ -72,7 +72,7 @@ shot score_tables Battle_Plains '{"at": 4.0, "tap": "Allies_List", "finger": 2},
   {"at": 6.0, "quit": true}'
 
 # The options (volumes, display with the frame-rate counter) opened from the pause screen.
-shot pause_options Battle_Plains '{"at": 4.0, "tap": "Button_Pause", "finger": 2},
-  {"at": 5.0, "tap": "Pause_Screen/Panel/Button_Options", "finger": 3},
-  {"at": 6.0, "tap": "Pause_Screen/Options_Panel/Window/Tabs/Tab_Display", "finger": 4},
-  {"at": 7.5, "screenshot": "pause_options.png"}, {"at": 8.0, "quit": true}'
+shot pause_options Battle_Plains '{"at": 7.0, "tap": "Button_Pause", "finger": 2},
+  {"at": 8.0, "tap": "Pause_Screen/Panel/Button_Options", "finger": 3},
+  {"at": 9.0, "tap": "Pause_Screen/Options_Panel/Window/Tabs/Tab_Display", "finger": 4},
+  {"at": 10.5, "screenshot": "pause_options.png"}, {"at": 11.0, "quit": true}'

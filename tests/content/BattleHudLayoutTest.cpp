@@ -36,6 +36,13 @@ bool Apart(const Rect& a, const Rect& b) {
   return a.xMax() <= b.x || b.xMax() <= a.x || a.yMax() <= b.y || b.yMax() <= a.y;
 }
 
+// Whether go lies below the object named name.
+bool IsInside(const GameObject& go, const std::string& name) {
+  for (const Transform* t = go.transform().parent(); t; t = t->parent())
+    if (t->gameObject().name() == name) return true;
+  return false;
+}
+
 class BattleHudLayout : public ContentFixture, public testing::WithParamInterface<const char*> {};
 
 TEST_P(BattleHudLayout, NothingOverlapsOnDesktopsAndPhones) {
@@ -58,7 +65,11 @@ TEST_P(BattleHudLayout, NothingOverlapsOnDesktopsAndPhones) {
       EXPECT_GE(r.y, -0.5f);
       EXPECT_LE(r.xMax(), float(s.width) + 0.5f);
       EXPECT_LE(r.yMax(), float(s.height) + 0.5f);
-      for (const auto& [other, rect] : placed) EXPECT_TRUE(Apart(r, rect)) << "overlaps " << other;
+      // The lock cycle controls sit in the lock area's top corners, over it.
+      for (const auto& [other, rect] : placed) {
+        if (IsInside(*go, other) || IsInside(*world().FindObject(other), name)) continue;
+        EXPECT_TRUE(Apart(r, rect)) << "overlaps " << other;
+      }
       placed.emplace_back(name, r);
     }
   }
