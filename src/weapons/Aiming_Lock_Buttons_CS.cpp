@@ -53,7 +53,8 @@ bool Aiming_Lock_Buttons_CS::AnyTarget(const Aiming_Control_CS& aiming) {
 }
 
 void Aiming_Lock_Buttons_CS::Update() {
-  Aiming_Control_CS* aim = PlayerAiming();
+  if (Aiming_Control_CS* cached = player_.get(); !cached || !cached->enabled() || cached->isDestroyed()) player_ = PlayerAiming();
+  Aiming_Control_CS* aim = player_.get();
   if (aim && Input::GetKeyDown(KeyCode::Tab)) {
     const bool shift = Input::GetKey("left shift") || Input::GetKey("right shift");
     aim->Auto_Lock(shift ? kLeft : kRight);

@@ -36,6 +36,9 @@ class Aiming_Lock_Buttons_CS : public Component {
   static Aiming_Control_CS* PlayerAiming();
   // Whether an enemy of the aiming control's side is there to lock on (not destroyed).
   static bool AnyTarget(const Aiming_Control_CS& aiming);
+
+ private:
+  Ref<Aiming_Control_CS> player_;  // PlayerAiming(), looked up again once it is gone
 };
 
 }  // namespace tb
