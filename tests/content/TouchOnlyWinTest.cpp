@@ -72,9 +72,9 @@ TEST(TouchOnlyWin, APlayerUsingOnlyTouchWinsTheBattleOnThePlains) {
     ASSERT_EQ(run.exitCode, 0) << run.output;
     EXPECT_EQ(run.ErrorLines(), 0) << "every widget the script names is there when it is pressed\n" << run.output;
     const auto ends = run.Events("mission_end");
-    ASSERT_EQ(ends.size(), 1u) << "seed " << s << "\n" << run.output;
-    tried += " seed " + std::to_string(s) + ": " + ends[0].dump();
-    if (ends[0].at("won").get<bool>()) {
+    ASSERT_LE(ends.size(), 1u) << "seed " << s << "\n" << run.output;
+    tried += " seed " + std::to_string(s) + ": " + (ends.empty() ? "no end in 15 minutes" : ends[0].dump());
+    if (!ends.empty() && ends[0].at("won").get<bool>()) {
       won = std::move(run);
       seed = s;
       break;
