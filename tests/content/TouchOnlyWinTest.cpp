@@ -3,7 +3,7 @@
 // controls table on the way (drive, turn, stop, fire, the gun sight, zoom, turning the camera,
 // locking by a tap and by the lock controls, releasing, the score tables, pause with its options
 // and the layout editor). The script plays as a competent player does: it keeps the gun firing,
-// keeps a tank locked (a tap in the lock area every 2 s, a cycle now and then) and keeps moving.
+// keeps a tank locked (a tap in the lock area every 2 s, the lock cycled every 10 s) and keeps moving.
 //
 // Which side wins depends on the whole battle, so the run takes the first of a few fixed seeds in
 // which the mission is won: a battle tuned harder still has to be won by this player in one of
