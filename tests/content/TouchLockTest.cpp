@@ -89,6 +89,10 @@ TEST_F(TouchLock, TheLockControlsShowWhenTheyCanActCycleAndReleaseAndTheLockLeav
   EXPECT_TRUE(Shown("Button_Lock_Right"));
   EXPECT_FALSE(Shown("Button_Lock_Off")) << "nothing to release";
   EXPECT_TRUE(HintShown());
+  // The hint sits above the own tank, turret and gun included, not on it.
+  const Transform& hull = aim->transform();
+  const Vector3 top = Camera::main()->WorldToScreenPoint(hull.position() + hull.up() * 3.0f);
+  EXPECT_GT(ScreenRect(world().FindObject("Panel_Lock")->transform().Find("Hint")->gameObject()).y, top.y);
 
   Tap("Button_Lock_Right", 2);
   ASSERT_EQ(aim->mode, 2);
