@@ -212,7 +212,7 @@ TEST_F(BattleHud, APlayersKillIsHeardAndAnnouncedAndTheLockLetsGoOfTheWreck) {
 TEST_F(BattleHud, TheFrameRateCounterIsAnOptionReachedFromThePauseScreen) {
   Start("Battle_Plains");
   StepSeconds(4.5f);
-  Text* fps = Node(world(), "Battle_Flow/FPS_Counter/FPS")->GetComponent<Text>();
+  Text* fps = Node(world(), "Battle_HUD/FPS_Counter/FPS")->GetComponent<Text>();
   EXPECT_FALSE(fps->enabled()) << "off until asked for";
   Tap("Button_Pause", 2);
   Tap("Pause_Screen/Panel/Button_Options", 2);
@@ -227,10 +227,13 @@ TEST_F(BattleHud, TheFrameRateCounterIsAnOptionReachedFromThePauseScreen) {
   StepSeconds(1);
   EXPECT_TRUE(fps->enabled());
   EXPECT_TRUE(fps->text().ends_with(" FPS")) << fps->text();
-  // Kept for the next battle.
-  Start("Battle_Town");
-  StepSeconds(1);
-  EXPECT_TRUE(Node(world(), "Battle_Flow/FPS_Counter/FPS")->GetComponent<Text>()->enabled());
+  // Kept for the next battles, every one of them.
+  for (const char* scene : {"Battle_Town", "Battle_Training", "Bonus_Range"}) {
+    SCOPED_TRACE(scene);
+    Start(scene);
+    StepSeconds(1);
+    EXPECT_TRUE(Node(world(), "Battle_HUD/FPS_Counter/FPS")->GetComponent<Text>()->enabled());
+  }
 }
 
 }  // namespace
