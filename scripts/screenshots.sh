@@ -61,3 +61,18 @@ shot gun_sight Battle_Training "{\"at\": 3.0, \"tap\": [$(sx 640), $(sy 440)]}, 
 # A burning wreck: the locked target shot until it is destroyed.
 shot wreck Battle_Training "{\"at\": 3.0, \"tap\": [$(sx 640), $(sy 440)]}, {\"at\": 6.0, \"key_down\": \"f\"},
   {\"at\": 19.0, \"key_up\": \"f\"}, {\"at\": 21.5, \"screenshot\": \"wreck.png\"}, {\"at\": 22.0, \"quit\": true}"
+
+# The lock controls while a target is locked: cycle left and right, release; the damage a shot
+# would deal under the target, the own durability at the bottom.
+shot lock_controls Battle_Training '{"at": 3.0, "tap": "Button_Lock_Right", "finger": 2}, {"at": 5.5, "screenshot": "lock_controls.png"},
+  {"at": 6.0, "quit": true}'
+
+# The score tables unfolded by a tap on their titles, naming the tanks as the player knows them.
+shot score_tables Battle_Plains '{"at": 4.0, "tap": "Allies_List", "finger": 2}, {"at": 5.5, "screenshot": "score_tables.png"},
+  {"at": 6.0, "quit": true}'
+
+# The options (volumes, display with the frame-rate counter) opened from the pause screen.
+shot pause_options Battle_Plains '{"at": 7.0, "tap": "Button_Pause", "finger": 2},
+  {"at": 8.0, "tap": "Pause_Screen/Panel/Button_Options", "finger": 3},
+  {"at": 9.0, "tap": "Pause_Screen/Options_Panel/Window/Tabs/Tab_Display", "finger": 4},
+  {"at": 10.5, "screenshot": "pause_options.png"}, {"at": 11.0, "quit": true}'

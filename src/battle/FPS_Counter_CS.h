@@ -1,6 +1,7 @@
 #pragma once
 // Shows the frame rate as "{0} FPS" (whole frames per second, rounded down), refreshed at most
-// every half second of real time.
+// every half second of real time. The text shows only while the options' frame-rate counter is
+// on (FpsCounterOption), asked at each refresh.
 #include <string_view>
 
 #include "platform/object/Component.h"

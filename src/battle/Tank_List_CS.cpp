@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "battle/Spawner_CS.h"
+#include "localization/Language.h"
 #include "platform/log/Log.h"
 #include "platform/scenes/ObjectWriter.h"
 #include "platform/ui/Canvas.h"
@@ -65,6 +66,19 @@ void Tank_List_CS::Add_To_List(Spawner_CS* spawnerScript) {
   if (built_) BuildRow(list == &friendSpawnerList, int(list->size() - 1));
 }
 
+std::string Tank_List_CS::DisplayName(bool friendSide, int index) const {
+  const std::vector<Ref<Spawner_CS>>& list = friendSide ? friendSpawnerList : enemySpawnerList;
+  auto text = [](std::string_view key, std::string_view fallback) {
+    std::optional<std::string> value = Language::LoadJson(key);
+    return value && !value->empty() ? *value : std::string(fallback);
+  };
+  if (list[size_t(index)]->isPlayer) return text("hud.tank_list.you", "You");
+  int number = 0;
+  for (int i = 0; i <= index; ++i) number += !list[size_t(i)]->isPlayer;
+  const std::string format = friendSide ? text("hud.tank_list.ally", "Ally {0}") : text("hud.tank_list.enemy", "Enemy {0}");
+  return fmt::format(fmt::runtime(format), number);
+}
+
 void Tank_List_CS::BuildRow(bool friendSide, int index) {
   const Spawner_CS* spawner = (friendSide ? friendSpawnerList : enemySpawnerList)[size_t(index)].get();
   std::vector<TextListProp>& rows = friendSide ? friendTextList : enemyTextList;
@@ -72,7 +86,7 @@ void Tank_List_CS::BuildRow(bool friendSide, int index) {
                                    &friendHPText,   &friendKillsText, &friendKilledText};
   const Ref<Text>* enemyTemplates[6] = {&enemyNameText, &enemyCostText, &enemyAPText,
                                         &enemyHPText,   &enemyKillsText, &enemyKilledText};
-  const std::string values[6] = {spawner->gameObject().name(),
+  const std::string values[6] = {DisplayName(friendSide, index),
                                  std::to_string(spawner->cost),
                                  fmt::format("{}", spawner->attackForce),
                                  fmt::format("{}", spawner->durability),

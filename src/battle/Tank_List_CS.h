@@ -1,6 +1,7 @@
 #pragma once
 // The table of all spawn points, one row per spawner and side: name, cost, attack, durability,
-// kills and deaths. The rows are copies of six template texts per side, stacked downwards from
+// kills and deaths. The name is the one the player reads: "You" for the player's spawner, else
+// "Ally N" or "Enemy N" numbered down the side's list (the language table's texts). The rows are copies of six template texts per side, stacked downwards from
 // the templates in the order of the spawners among their parent's children. Scene singleton:
 // the last one created is `instance`.
 //
@@ -59,6 +60,7 @@ class Tank_List_CS : public Component {
 
  private:
   void BuildRow(bool friendSide, int index);
+  std::string DisplayName(bool friendSide, int index) const;
   bool built_ = false;
 };
 

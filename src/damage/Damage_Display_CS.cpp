@@ -2,11 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/math/MathUtil.h"
+#include "platform/object/GameObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraMath.h"
 #include "platform/time/Time.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 
 namespace tb {
@@ -18,12 +22,56 @@ namespace {
 // behind the camera (pixels from the bottom).
 constexpr float kScreenDepth = 128;
 constexpr float kBehindCameraHeight = 100;
+
+// Screen rectangle of a widget on an overlay canvas (whose world space is pixels).
+Rect ScreenRect(const Transform& node) {
+  const auto* rect = dynamic_cast<const RectTransform*>(&node);
+  if (!rect) return {};
+  Vector3 c[4];
+  rect->GetWorldCorners(c);
+  return Rect{c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
+}
+
+// The panel with its shown children (a table reaches down to its last row).
+Rect ShownRect(const Transform& panel) {
+  Rect r = ScreenRect(panel);
+  for (int i = 0; i < panel.childCount(); ++i) {
+    const Transform* child = panel.GetChild(i);
+    if (!child->gameObject().activeInHierarchy()) continue;
+    const Rect c = ScreenRect(*child);
+    if (c.width <= 0 || c.height <= 0) continue;
+    const float x = std::min(r.x, c.x), y = std::min(r.y, c.y);
+    r = Rect{x, y, std::max(r.xMax(), c.xMax()) - x, std::max(r.yMax(), c.yMax()) - y};
+  }
+  return r;
+}
+
+bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
 }  // namespace
 
 void Damage_Display_CS::VisitFields(FieldVisitor& v) {
   v.Field("offset", offset);
   v.Field("time", time);
   v.Field("zoomScale", zoomScale);
+  v.Field("keepClearOf", keepClearOf);
+}
+
+void Damage_Display_CS::KeepClear(Transform& node) {
+  if (!panelsFound_) {
+    panelsFound_ = true;
+    for (const std::string& path : keepClearOf)
+      if (GameObject* panel = GameObject::Find(path)) panels_.emplace_back(panel);
+  }
+  for (const Ref<GameObject>& ref : panels_) {
+    const GameObject* panel = ref.get();
+    if (!panel || !panel->activeInHierarchy()) continue;
+    const Rect text = ScreenRect(node), clear = ShownRect(panel->transform());
+    if (!Overlap(text, clear)) continue;
+    const Vector3 p = node.position();
+    node.SetPosition({p.x, p.y - (text.yMax() - clear.y) - 2, p.z});
+  }
 }
 
 void Damage_Display_CS::TakeParts() {
@@ -82,6 +130,7 @@ void Damage_Display_CS::Place() {
     const float rise = 5 / (2 * distance * std::tan(0.5f * camera->fieldOfView() * kDegToRad)) * offset;
     node->SetPosition({screen.x, screen.y + rise, kScreenDepth});
     node->SetLocalScale(Vector3(1.0f));
+    KeepClear(*node);
     text->SetEnabled(true);
   } else if (isPlayer) {
     node->SetPosition({screen.x, kBehindCameraHeight, kScreenDepth});

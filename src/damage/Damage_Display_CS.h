@@ -6,7 +6,12 @@
 // shown enlarged near the bottom of the screen instead; other tanks' texts are hidden then.
 //
 // Placement is in screen pixels (the canvas is a screen overlay, whose world space is pixels),
-// at depth 128, through the main camera, once per frame of a display.
+// at depth 128, through the main camera, once per frame of a display. A text that would cover
+// one of the panels named in keepClearOf (the score tables, with whatever of them is shown) is
+// moved down below it.
+#include <string>
+#include <vector>
+
 #include "platform/math/Types.h"
 #include "platform/object/Component.h"
 
@@ -21,6 +26,7 @@ class Damage_Display_CS : public Component {
   float offset = 256;             // text height above the hull, scaled by the hull's apparent size
   float time = 1.5f;              // seconds a display lasts and fades
   Vector3 zoomScale{2, 2, 2};     // scale of the player's text at the bottom of the screen
+  std::vector<std::string> keepClearOf;  // scene paths of screen panels the text stays off
 
   // Run-time state.
   Ref<Transform> thisTransform;
@@ -45,6 +51,9 @@ class Damage_Display_CS : public Component {
  private:
   void TakeParts();
   void Place();
+  void KeepClear(Transform& node);
+  std::vector<Ref<GameObject>> panels_;
+  bool panelsFound_ = false;
 };
 
 }  // namespace tb

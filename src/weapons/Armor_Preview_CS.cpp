@@ -7,6 +7,7 @@
 #include "core/Layer_Settings_CS.h"
 #include "core/Tags.h"
 #include "damage/Damage_Control_CS.h"
+#include "localization/Language.h"
 #include "platform/log/Log.h"
 #include "platform/object/GameObject.h"
 #include "platform/physics/Physics.h"
@@ -28,6 +29,7 @@ void Armor_Preview_CS::VisitFields(FieldVisitor& v) {
   v.Field("poorColor", poorColor);
   v.Field("noneColor", noneColor);
   v.Field("offset", offset);
+  v.Field("labelKey", labelKey);
 }
 
 void Armor_Preview_CS::Awake() { instance = this; }
@@ -35,6 +37,8 @@ void Armor_Preview_CS::Awake() { instance = this; }
 void Armor_Preview_CS::Start() {
   thisText = GetComponent<Text>();
   if (!thisText) log::Warning("{}: Armor_Preview_CS has no Text to show the damage in", gameObject().path());
+  if (std::optional<std::string> text = Language::LoadJson(labelKey); text && text->find("{0}") != std::string::npos)
+    labelFormat_ = *text;
 }
 
 Armor_Preview_CS::Quality Armor_Preview_CS::Rate(const ShellImpact& i, float attackForce) const {
@@ -98,7 +102,8 @@ void Armor_Preview_CS::LateUpdate() {
   node.SetPosition(node.position() + Vector3(offset.x, offset.y, 0));
   if (!text) return;
   char label[sizeof(label_)];
-  const auto end = fmt::format_to_n(label, sizeof(label) - 1, "{:.0f}", impact.damage);
+  const auto end = fmt::format_to_n(label, sizeof(label) - 1, fmt::runtime(labelFormat_),
+                                    fmt::format("{:.0f}", impact.damage));
   *end.out = '\0';
   if (std::strcmp(label, label_) != 0) {
     std::memcpy(label_, label, sizeof(label_));

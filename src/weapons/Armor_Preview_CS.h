@@ -5,8 +5,11 @@
 // prediction of the flight (the same simulation the marker shows), casts the shell's own
 // look-ahead ray along the predicted flight across the predicted point to find the collider the
 // shell would strike, and evaluates that impact with the shell's damage rule (ShellImpact) at the
-// player's attack force; a wreck or a tank still invincible shows no effect. The scene's preview
+// player's attack force; a wreck or a tank still invincible shows no effect. The number is shown
+// in the language table's labelKey text ("{0} damage"), so the player reads what it is. The scene's preview
 // is the last one created.
+#include <string>
+
 #include "platform/math/Types.h"
 #include "platform/object/Component.h"
 #include "weapons/ShellImpact.h"
@@ -26,6 +29,7 @@ class Armor_Preview_CS : public Component {
   Color poorColor{1, 0.8f, 0.2f, 1};
   Color noneColor{0.7f, 0.7f, 0.7f, 1};
   Vector2 offset{0, -40};                        // pixels from the predicted point to the text
+  std::string labelKey = "hud.damage_preview";   // language table text with {0} for the damage
 
   // Run-time state, refreshed after every frame update.
   Ref<Text> thisText;
@@ -48,7 +52,8 @@ class Armor_Preview_CS : public Component {
 
  private:
   bool Evaluate();
-  char label_[16] = {};  // the shown number, kept to skip unchanged texts
+  std::string labelFormat_ = "{0}";  // the language's text of labelKey
+  char label_[48] = {};  // the shown number, kept to skip unchanged texts
 };
 
 }  // namespace tb

@@ -114,6 +114,7 @@ void Bullet_Nav_CS::Hit() {
     if (destroyed && spawnerScript) {
       if (ScoreLink* score = ScoreLink::Manager()) score->Update_Kills_Count(spawnerScript);
     }
+    if (destroyed && firedByPlayer) ++playerKills;
   } else if (trace::Listening()) {
     trace::Emit("hit", {{"object", struck->gameObject().name()}, {"damage", 0.0f}, {"point", position}});
   }

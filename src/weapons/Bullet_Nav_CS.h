@@ -8,8 +8,9 @@
 // nothing detected ahead strikes what it touched. On impact it creates the
 // impact effect and, when the struck object belongs to a tank, deals damage: attackForce x the
 // angle factor sqrt(|90 - angle| / 90) (1 square on, 0 grazing) x the struck armour plate's
-// multiplier. A kill is credited to the firing tank's spawner. The shell is removed at impact,
-// or lifeTime seconds after it started.
+// multiplier. A kill is credited to the firing tank's spawner, and a kill by the player's gun
+// counted in playerKills (the HUD's KillFeedback hears it). The shell is removed at impact, or
+// lifeTime seconds after it started.
 #include "platform/math/Types.h"
 #include "platform/object/Component.h"
 
@@ -29,6 +30,10 @@ class Bullet_Nav_CS : public Component {
   // Set by the firing component.
   float attackForce = 0;
   Ref<Spawner_CS> spawnerScript;
+  bool firedByPlayer = false;
+
+  // Tanks destroyed by the player's shells since the program started.
+  static inline int playerKills = 0;
 
   // Run-time state.
   Ref<Transform> thisTransform;

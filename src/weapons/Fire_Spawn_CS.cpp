@@ -49,6 +49,7 @@ Routine Fire_Spawn_CS::Generate_Bullet() {
   if (Bullet_Nav_CS* nav = shell->GetComponent<Bullet_Nav_CS>()) {
     nav->attackForce = attackForce;
     nav->spawnerScript = spawnerScript;
+    nav->firedByPlayer = isPlayer;
   } else {
     log::Warning("{}: the shell template {} has no Bullet_Nav_CS; its hits do no damage", gameObject().path(),
                  bulletPrefab.name());

@@ -101,7 +101,7 @@ TEST_F(Accessibility, OptionsAreStoredAndAppliedAtEverySceneStartAndAtOnce) {
   EXPECT_TRUE(SameRgb(preview->poorColor, palette.enemyColor));
   // The tank list's rows are copies of its template texts made at start: scaled once, not twice.
   int rows = 0;
-  for (Text* t : Find<Transform>("Battle_Flow/Score_Canvas/Tank_List")->gameObject().GetComponentsInChildren<Text>())
+  for (Text* t : Find<Transform>("Battle_Flow/Score_Canvas/Tank_List")->gameObject().GetComponentsInChildren<Text>(true))
     if (t->gameObject().name() == "friendNameText") {
       EXPECT_EQ(t->fontSize, 18) << "14 x 1.25, rounded (template and rows alike)";
       ++rows;

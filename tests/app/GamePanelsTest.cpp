@@ -168,7 +168,7 @@ TEST_F(GamePanels, ControlsMovedFromTheMenusOptionsAreWhereTheyWereLeftInTheNext
   ASSERT_NE(editor, nullptr);
   EXPECT_FALSE(Shown("Options_Panel")) << "the options step aside while editing";
   ASSERT_TRUE(Shown("Layout_Editor_Menu/Content/Touch_Controls/Button_Fire"));
-  EXPECT_EQ(editor->layoutMarks().size(), 9u) << "every touch control of the battle is editable";
+  EXPECT_EQ(editor->layoutMarks().size(), 12u) << "every touch control of the battle is editable, the lock controls too";
   for (const auto& control : editor->layoutMarks()) {
     ASSERT_TRUE(control);
     EXPECT_TRUE(Shown(control->gameObject().name() + bl_ModifiableLayout::kMarkSuffix)) << control->gameObject().name();

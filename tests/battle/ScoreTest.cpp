@@ -259,6 +259,7 @@ TEST_F(Scoring, TankListRowsFollowTheSpawnersSiblingOrder) {
   Spawner_CS* charlie = MakeSpawner("Charlie", 0, 1, {60, 0, 0}, spawners);
   MakeSpawner("Hostile", 1, 1, {90, 0, 0}, spawners);
   charlie->attackForce = 87.5f;
+  bravo->isPlayer = charlie->isPlayer = false;
   charlie->transform().SetSiblingIndex(0);  // registers last, sits first
   bravo->transform().SetSiblingIndex(3);
   Step(3);
@@ -278,7 +279,8 @@ TEST_F(Scoring, TankListRowsFollowTheSpawnersSiblingOrder) {
   };
   std::vector<Text*> names = column("FName"), aps = column("FAP"), hps = column("FHP");
   ASSERT_EQ(names.size(), 3u);
-  const char* expected[] = {"Charlie", "Alpha", "Bravo"};
+  // Rows name the tanks as the player knows them: the player's own, then the allies by number.
+  const char* expected[] = {"Ally 1", "You", "Ally 2"};
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(names[size_t(i)]->text(), expected[i]);
     auto* rect = static_cast<RectTransform*>(&names[size_t(i)]->transform());

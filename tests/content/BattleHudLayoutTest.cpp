@@ -18,11 +18,14 @@ struct ScreenSize {
 // 16:9 desktops, and a 19.5:9 phone of about 400 pixels per inch.
 const ScreenSize kScreens[] = {{1280, 720}, {1920, 1080}, {2340, 1080}};
 
-// The touch controls (the buttons and the lock area that frames the middle of the screen) and
-// the score; Panel_Camera takes the free screen and is left out, so is the pad's round backdrop.
-const char* const kWidgets[] = {"Button_Forward", "Button_Backward", "Button_Left",  "Button_Right", "Button_Stop",
-                                "Button_Fire",    "Button_Aim",      "Button_Zoom",  "Button_Pause", "Panel_Lock",
-                                "Kill_Counter",   "Allies_List",     "Enemies_List"};
+// The touch controls (the buttons and the lock area that frames the middle of the screen), the
+// own durability and the score with its tables folded, as a battle opens; Panel_Camera takes the
+// free screen and is left out, so is the pad's round backdrop.
+const char* const kWidgets[] = {"Button_Forward",   "Button_Backward",   "Button_Left",     "Button_Right",
+                                "Button_Stop",      "Button_Fire",       "Button_Aim",      "Button_Zoom",
+                                "Button_Pause",     "Button_Lock_Left",  "Button_Lock_Right", "Button_Lock_Off",
+                                "Panel_Lock",       "Durability_Bar",    "Kill_Counter",    "Allies_List",
+                                "Enemies_List"};
 
 Rect Union(const Rect& a, const Rect& b) {
   const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
@@ -31,6 +34,13 @@ Rect Union(const Rect& a, const Rect& b) {
 
 bool Apart(const Rect& a, const Rect& b) {
   return a.xMax() <= b.x || b.xMax() <= a.x || a.yMax() <= b.y || b.yMax() <= a.y;
+}
+
+// Whether go lies below the object named name.
+bool IsInside(const GameObject& go, const std::string& name) {
+  for (const Transform* t = go.transform().parent(); t; t = t->parent())
+    if (t->gameObject().name() == name) return true;
+  return false;
 }
 
 class BattleHudLayout : public ContentFixture, public testing::WithParamInterface<const char*> {};
@@ -48,12 +58,47 @@ TEST_P(BattleHudLayout, NothingOverlapsOnDesktopsAndPhones) {
       const GameObject* go = world().FindObject(name);
       ASSERT_NE(go, nullptr);
       Rect r = ScreenRect(*go);
-      // A tank list reaches down to its last row.
-      if (const Transform* rows = go->transform().Find("Rows")) r = Union(r, ScreenRect(rows->gameObject()));
+      // A tank list reaches down to its last row while it is unfolded.
+      if (const Transform* rows = go->transform().Find("Rows"); rows && rows->gameObject().activeInHierarchy())
+        r = Union(r, ScreenRect(rows->gameObject()));
       EXPECT_GE(r.x, -0.5f);
       EXPECT_GE(r.y, -0.5f);
       EXPECT_LE(r.xMax(), float(s.width) + 0.5f);
       EXPECT_LE(r.yMax(), float(s.height) + 0.5f);
+      // The lock cycle controls sit in the lock area's top corners, over it.
+      for (const auto& [other, rect] : placed) {
+        if (IsInside(*go, other) || IsInside(*world().FindObject(other), name)) continue;
+        EXPECT_TRUE(Apart(r, rect)) << "overlaps " << other;
+      }
+      placed.emplace_back(name, r);
+    }
+  }
+  Screen::SetSize(1280, 720);
+}
+
+// Unfolded, the tables stay at the sides: clear of the middle of the view (the lock area), of the
+// score counter and of each other, and on screen.
+TEST_P(BattleHudLayout, UnfoldedScoreTablesKeepOffTheMiddle) {
+  Start(GetParam());
+  StepSeconds(1);
+  Tap("Allies_List", 2);
+  for (const ScreenSize s : kScreens) {
+    SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+    Screen::SetSize(s.width, s.height);
+    Step();
+    std::vector<std::pair<std::string, Rect>> placed;
+    for (const char* name : {"Panel_Lock", "Kill_Counter", "Allies_List", "Enemies_List"}) {
+      SCOPED_TRACE(name);
+      const GameObject* go = world().FindObject(name);
+      ASSERT_NE(go, nullptr);
+      Rect r = ScreenRect(*go);
+      if (const Transform* rows = go->transform().Find("Rows")) {
+        ASSERT_TRUE(rows->gameObject().activeInHierarchy()) << "unfolded";
+        r = Union(r, ScreenRect(rows->gameObject()));
+      }
+      EXPECT_GE(r.x, -0.5f);
+      EXPECT_LE(r.xMax(), float(s.width) + 0.5f);
+      EXPECT_GE(r.y, -0.5f);
       for (const auto& [other, rect] : placed) EXPECT_TRUE(Apart(r, rect)) << "overlaps " << other;
       placed.emplace_back(name, r);
     }
@@ -67,6 +112,7 @@ TEST_P(BattleHudLayout, ScoreLabelsFitInEveryLanguage) {
     FreshInstall(language);
     Start(GetParam());
     StepSeconds(1);
+    Tap("Allies_List", 2);  // the tables unfolded, with the tanks' names
     for (const ScreenSize s : kScreens) {
       SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
       Screen::SetSize(s.width, s.height);
@@ -85,7 +131,8 @@ TEST_P(BattleHudLayout, ControlsAreThumbSizedAndCaptionsReadableOnAPhone) {
   StepSeconds(1);
   const float scale = world().FindObject("Touch_Controls")->GetComponent<Canvas>()->rootCanvas()->scaleFactor();
   for (const char* name : {"Button_Forward", "Button_Backward", "Button_Left", "Button_Right", "Button_Stop", "Button_Fire",
-                           "Button_Aim", "Button_Zoom", "Button_Pause"}) {
+                           "Button_Aim", "Button_Zoom", "Button_Pause", "Button_Lock_Left", "Button_Lock_Right",
+                           "Button_Lock_Off"}) {
     SCOPED_TRACE(name);
     const Rect r = ScreenRect(*world().FindObject(name));
     // A thumb's pad is about 9 mm across.

@@ -26,10 +26,10 @@ const Control kControls[] = {
     {"Button_Fire", &Key_Bindings_CS::IsFireButtonPressing},
     {"Button_Aim", &Key_Bindings_CS::IsAimButtonPressing},
     {"Button_Zoom", &Key_Bindings_CS::IsZoomButtonPressing},
-    {"Panel_Lock", &Key_Bindings_CS::IsLockButtonPressing},
 };
-const char* const kButtons[] = {"Button_Forward", "Button_Backward", "Button_Left", "Button_Right", "Button_Stop",
-                                "Button_Fire",    "Button_Aim",      "Button_Zoom", "Button_Pause"};
+const char* const kButtons[] = {"Button_Forward",   "Button_Backward",   "Button_Left",    "Button_Right",
+                                "Button_Stop",      "Button_Fire",       "Button_Aim",     "Button_Zoom",
+                                "Button_Pause",     "Button_Lock_Left",  "Button_Lock_Right", "Button_Lock_Off"};
 
 int FlagsSet() {
   int n = 0;
@@ -65,6 +65,22 @@ TEST_F(TouchControls, EachControlHoldsExactlyItsFlagWhilePressed) {
     EXPECT_FALSE(*c.flag);
     EXPECT_EQ(FlagsSet(), 0);
   }
+}
+
+// The lock area is camera area too: a finger pressed there holds the camera button, and only a
+// tap (TouchLockTest) presses the lock control, for one frame.
+TEST_F(TouchControls, ThePressOfAFingerInTheLockAreaIsTheCameraButtons) {
+  const Vector2 at = CentreOf("Panel_Lock");
+  EXPECT_TRUE(IsSelfOrBelow(ui->Raycast(at), world().FindObject("Panel_Lock"))) << "another widget lies on top";
+  PressAt(at, 3);
+  EXPECT_TRUE(Key_Bindings_CS::IsCameraButtonPressing);
+  EXPECT_EQ(FlagsSet(), 1);
+  input->QueuePointerMove(3, at + Vector2(30, 20));
+  Step();
+  EXPECT_TRUE(Key_Bindings_CS::IsCameraButtonPressing);
+  EXPECT_FALSE(Key_Bindings_CS::IsLockButtonPressing);
+  Lift(3);
+  EXPECT_EQ(FlagsSet(), 0);
 }
 
 TEST_F(TouchControls, TheCameraAreaTakesTheFreeScreenAndADragThere) {

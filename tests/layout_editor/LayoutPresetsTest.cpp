@@ -61,7 +61,7 @@ TEST_F(LayoutPresets, TheMirroredPresetPutsTheShippedPadAndEveryOtherControlAtIt
     before.push_back({c, ScreenSpan(Rt(c)), c->EnclosingGroup()});
     shipped += c->transform().root().gameObject().name() == "Touch_Controls";
   }
-  EXPECT_EQ(shipped, 10) << "the template's editable controls and its drive pad";
+  EXPECT_EQ(shipped, 13) << "the template's editable controls (the three lock controls among them) and its drive pad";
   ASSERT_EQ(editor_->layoutGroups().size(), 1u);
   bl_ModifiableLayout* pad = editor_->layoutGroups()[0].get();
   ASSERT_EQ(pad->gameObject().name(), "Drive_Pad");

@@ -200,6 +200,13 @@ TEST_F(TankBuild, TheTreeHasEverySlotThePartsLookFor) {
   // The muzzle points along the barrel, out past the hull's front.
   Transform* muzzle = turret->Find("Cannon_Base/Barrel_Base/Muzzle");
   EXPECT_GT(hull->InverseTransformPoint(muzzle->position()).z, 5.5f);
+  // The sight looks out of the muzzle along the bore, so its own barrel never crosses the view.
+  Transform* cannon = turret->Find("Cannon_Base");
+  const Vector3 sightInCannon = cannon->InverseTransformPoint(sight->position());
+  const Vector3 muzzleInCannon = cannon->InverseTransformPoint(muzzle->position());
+  EXPECT_NEAR(sightInCannon.x, 0, 1e-4f);
+  EXPECT_NEAR(sightInCannon.y, 0, 1e-4f);
+  EXPECT_GE(sightInCannon.z, muzzleInCannon.z);
 }
 
 TEST_F(TankBuild, StartLinksEveryPart) {

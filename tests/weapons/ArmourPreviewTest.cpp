@@ -83,7 +83,8 @@ TEST_F(ArmourPreviewTest, TheShownDamageIsWhatTheShellDeals) {
     EXPECT_EQ(preview->quality, c.quality);
     Text* text = preview->GetComponent<Text>();
     EXPECT_TRUE(text->enabled());
-    EXPECT_EQ(text->text(), fmt::format("{:.0f}", shown.damage));
+    // The number says what it is: the language table's "{0} damage".
+    EXPECT_EQ(text->text(), fmt::format("{:.0f} damage", shown.damage));
     EXPECT_EQ(text->color(), preview->ColorOf(c.quality));
 
     const float before = enemy.damage->currentDurability;
@@ -136,7 +137,7 @@ TEST_F(ArmourPreviewTest, AnInvincibleTankOrSceneryShowsNoEffectAndNoLockHidesTh
   ASSERT_TRUE(preview->showing);
   EXPECT_EQ(preview->impact.target, nullptr);
   EXPECT_EQ(preview->quality, Armor_Preview_CS::Quality::None);
-  EXPECT_EQ(text->text(), "0");
+  EXPECT_EQ(text->text(), "0 damage");
   EXPECT_EQ(text->color(), preview->noneColor);
 }
 

@@ -12,7 +12,8 @@
 namespace tb {
 namespace {
 constexpr std::string_view kBuiltin[] = {"engine_loop", "gun_shot",    "impact",     "explosion",
-                                         "bgm_battle",  "bgm_victory", "bgm_defeat", "ui_click"};
+                                         "bgm_battle",  "bgm_victory", "bgm_defeat", "ui_click",
+                                         "kill_confirm"};
 
 AudioClipPtr MakeBuiltin(std::string_view name) {
   if (name == "engine_loop") return AudioSynth::EngineLoop();
@@ -20,6 +21,7 @@ AudioClipPtr MakeBuiltin(std::string_view name) {
   if (name == "impact") return AudioSynth::Impact();
   if (name == "explosion") return AudioSynth::Explosion();
   if (name == "ui_click") return AudioSynth::UiClick();
+  if (name == "kill_confirm") return AudioSynth::KillConfirm();
   if (name == "bgm_battle") return TuneSynth::Render(TuneSynth::BattleMarch());
   if (name == "bgm_victory") return TuneSynth::Render(TuneSynth::VictoryFanfare());
   if (name == "bgm_defeat") return TuneSynth::Render(TuneSynth::DefeatLament());

@@ -214,6 +214,31 @@ AudioClipPtr AudioSynth::Explosion(const ExplosionSettings& in) {
   return FinishOneShot(in.name, std::move(s), fs, 1.8f, 0.4f, 0.95f);
 }
 
+AudioClipPtr AudioSynth::KillConfirm(const KillSettings& in) {
+  const int fs = in.sampleRate;
+  const float fsf = float(fs);
+  const std::size_t n = synth::SamplesFor(in.seconds, fs);
+  Random rng(in.seed);
+  std::vector<float> s(n, 0.0f);
+  OnePole roar1, roar2;
+  double boomPhase = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float t = float(i) / fsf;
+    const float boomHz = 40.0f + 60.0f * std::exp(-t / 0.12f);
+    boomPhase += boomHz / fsf;
+    const float boom = 1.4f * Envelope(t, 0.002f, 0.35f) * SinCycles(boomPhase);
+    const float cutoff = 300.0f + 5000.0f * std::exp(-t / 0.15f);
+    roar1.SetCutoff(cutoff, fsf);
+    roar2.SetCutoff(cutoff, fsf);
+    const float roar = 3.0f * Envelope(t, 0.002f, 0.4f) * roar2.Process(roar1.Process(rng.Bipolar()));
+    // The bell: the note and its fifth, the fifth a little later.
+    const float bell = 0.5f * Envelope(t, 0.003f, 0.5f) * SinCycles(double(in.bellHz) * t) +
+                       0.4f * Envelope(t - 0.12f, 0.003f, 0.45f) * SinCycles(double(in.bellHz) * 1.5 * t);
+    s[i] = boom + roar + bell;
+  }
+  return FinishOneShot(in.name, std::move(s), fs, 2.6f, 0.3f, 0.95f);
+}
+
 AudioClipPtr AudioSynth::UiClick(const ClickSettings& in) {
   const int fs = in.sampleRate;
   const float fsf = float(fs);

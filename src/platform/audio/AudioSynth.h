@@ -47,6 +47,15 @@ struct ExplosionSettings {
   uint32_t seed = 4;
 };
 
+struct KillSettings {
+  std::string name = "kill_confirm";
+  int sampleRate = AudioClip::kDefaultSampleRate;
+  float seconds = 1.5f;
+  // The bright bell over the blast that tells the player the kill was theirs, Hz.
+  float bellHz = 988.0f;
+  uint32_t seed = 6;
+};
+
 struct ClickSettings {
   std::string name = "ui_click";
   int sampleRate = AudioClip::kDefaultSampleRate;
@@ -66,6 +75,9 @@ class AudioSynth {
   static AudioClipPtr Impact(const ImpactSettings& settings = {});
   // A boom with a sub-bass drop, a darkening roar and crackles that thin out.
   static AudioClipPtr Explosion(const ExplosionSettings& settings = {});
+  // The player's kill: a hard, close blast with a ringing two-note bell on top, driven into
+  // saturation so that it stands out above the guns.
+  static AudioClipPtr KillConfirm(const KillSettings& settings = {});
   // A short, soft interface tick.
   static AudioClipPtr UiClick(const ClickSettings& settings = {});
 };

@@ -59,6 +59,25 @@ TexturePtr MakeTriangleTexture() {
   return t;
 }
 
+// A frame that glows at the edges and is clear inside, for a flash around the screen: sliced, the
+// inside stretches (clear) and the borders keep their fade from the edge inwards.
+constexpr int kEdgeGlowBorder = 56;
+TexturePtr MakeEdgeGlowTexture() {
+  const int n = 2 * kEdgeGlowBorder + 16;
+  TextureSettings s;
+  s.width = s.height = n;
+  s.wrap = TextureWrap::Clamp;
+  s.filter = TextureFilter::Bilinear;
+  auto t = std::make_shared<Texture>("EdgeGlow", s);
+  for (int y = 0; y < n; ++y)
+    for (int x = 0; x < n; ++x) {
+      const float edge = float(std::min(std::min(x, n - 1 - x), std::min(y, n - 1 - y))) + 0.5f;
+      const float a = std::clamp(1.0f - edge / kEdgeGlowBorder, 0.0f, 1.0f);
+      t->SetPixel(x, y, Color(1, 1, 1, a * a));
+    }
+  return t;
+}
+
 struct Registry {
   std::map<std::string, std::unique_ptr<Sprite>, std::less<>> sprites;
   unsigned version = 1;
@@ -77,6 +96,7 @@ Registry& R() {
     add("Frame", MakeFrameTexture(), {4, 4, 4, 4});
     add("Knob", MakeKnobTexture(), {});
     add("Triangle", MakeTriangleTexture(), {});
+    add("EdgeGlow", MakeEdgeGlowTexture(), {kEdgeGlowBorder, kEdgeGlowBorder, kEdgeGlowBorder, kEdgeGlowBorder});
   }
   return r;
 }

@@ -66,7 +66,8 @@ TEST(AudioClips, BuiltinsAreNonSilentAndOfTheirLength) {
   const Case cases[] = {{"engine_loop", Samples(2.0)},         {"gun_shot", Samples(1.6)},
                         {"impact", Samples(0.9)},              {"explosion", Samples(3.2)},
                         {"ui_click", Samples(0.05)},           {"bgm_battle", Samples(32 * 60.0 / 116)},
-                        {"bgm_victory", Samples(32 * 60.0 / 120)}, {"bgm_defeat", Samples(32 * 60.0 / 66)}};
+                        {"bgm_victory", Samples(32 * 60.0 / 120)}, {"bgm_defeat", Samples(32 * 60.0 / 66)},
+                        {"kill_confirm", Samples(1.5)}};
   ASSERT_EQ(AudioClips::BuiltinNames().size(), std::size(cases));
   for (const Case& c : cases) {
     AudioClipPtr clip = AudioClips::Find(c.name);
@@ -79,6 +80,16 @@ TEST(AudioClips, BuiltinsAreNonSilentAndOfTheirLength) {
     EXPECT_GT(Peak(clip->samples()), 0.5f) << c.name;
     EXPECT_EQ(AudioClips::Find(c.name), clip) << c.name << " is made once and kept";
   }
+}
+
+// The player's kill is heard over the guns: louder than a shot over its first half second, and
+// with its bell ringing where a shot has no tone.
+TEST(AudioSynth, AKillIsLouderThanAShotAndRings) {
+  const AudioClipPtr kill = AudioSynth::KillConfirm(), shot = AudioSynth::GunShot();
+  const std::size_t half = Samples(0.5);
+  EXPECT_GT(Rms(kill->samples().subspan(0, half)), 1.25f * Rms(shot->samples().subspan(0, half)));
+  const auto ring = kill->samples().subspan(Samples(0.2), Samples(0.3));
+  EXPECT_GT(ToneStrength(ring, 988.0f, 44100), 3 * ToneStrength(shot->samples().subspan(Samples(0.2), Samples(0.3)), 988.0f, 44100));
 }
 
 TEST(AudioClips, RegisteredClipsHideBuiltinsUntilCleared) {
@@ -116,6 +127,7 @@ TEST(AudioClips, PreparedBuiltinsAreTheSameClipsMadeAhead) {
 TEST(AudioSynth, OneShotsStartAtOnceAndEndInSilence) {
   struct Case { AudioClipPtr clip; float peakWithin; };
   const Case cases[] = {{AudioSynth::GunShot(), 0.05f},
+                        {AudioSynth::KillConfirm(), 0.05f},
                         {AudioSynth::Impact(), 0.02f},
                         {AudioSynth::Explosion(), 0.2f},
                         {AudioSynth::UiClick(), 0.005f}};
