@@ -16,6 +16,7 @@
 #include "platform/log/Trace.h"
 #include "platform/object/World.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/TextFormat.h"
 
 namespace tb {
 
@@ -28,6 +29,9 @@ void Score_Manager_CS::VisitFields(FieldVisitor& v) {
   v.Field("messageScript", messageScript);
   v.Field("clearString", clearString);
   v.Field("failedString", failedString);
+  v.Field("startString", startString);
+  v.Field("gotFormat", gotFormat);
+  v.Field("lostFormat", lostFormat);
   v.Field("friendColor", friendColor);
   v.Field("enemyColor", enemyColor);
   v.Field("ceaseFire", ceaseFire);
@@ -104,8 +108,8 @@ void Score_Manager_CS::Update_Total_Killed(int relationship, int count) {
     StartRoutine(Ending_Effects(false));
     return;
   }
-  if (relationship == 1) ShowMessage(fmt::format("Got {} pts", count), 1, friendColor);
-  else if (relationship == 0) ShowMessage(fmt::format("Lost {} pts", count), 1, enemyColor);
+  if (relationship == 1) ShowMessage(FormatIndexed(gotFormat, count), 1, friendColor);
+  else if (relationship == 0) ShowMessage(FormatIndexed(lostFormat, count), 1, enemyColor);
 }
 
 void Score_Manager_CS::ShowMessage(const std::string& text, float seconds, const Color& color) {
@@ -129,7 +133,7 @@ Routine Score_Manager_CS::Opening_Effects() {
   if (Game_Controller_CS* controller = Game_Controller_CS::instance.get()) controller->allowPause = false;
   trace::Emit("mission_start", {{"requiredKillCount", requiredKillCount}});
   co_await WaitForSeconds(0.5);
-  ShowMessage("Mission Start", 1, friendColor);
+  ShowMessage(startString, 1, friendColor);
   if (Audio_Manager_CS* music = Audio_Manager_CS::instance.get()) music->StartRoutine(music->Start_Music(0.5f));
   co_await WaitForSeconds(1.5);
   ShowCanvases(startCanvases, "startCanvases", true);

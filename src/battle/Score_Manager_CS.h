@@ -30,6 +30,9 @@ class Score_Manager_CS : public Component, public ScoreLink {
   Ref<Message_Motion_CS> messageScript;  // the message display (optional)
   std::string clearString = "Mission Clear";
   std::string failedString = "Mission Failed";
+  std::string startString = "Mission Start";
+  std::string gotFormat = "Got {0} pts";    // "{0}" is the cost of the enemy tank destroyed
+  std::string lostFormat = "Lost {0} pts";  // ... of the friendly tank lost
   Color friendColor{0, 0, 1, 1};  // colour of friendly-side messages
   Color enemyColor{1, 0, 0, 1};   // colour of hostile-side messages
   bool ceaseFire = true;          // at the end, order every AI tank to cease fire
