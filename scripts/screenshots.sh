@@ -39,16 +39,16 @@ shot() {
 }
 
 # The shop with its turning preview tank.
-shot shop Menu '{"at": 2.0, "tap": "Advert_Close"}, {"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"},
+shot shop Menu '{"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"},
   {"at": 2.8, "tap": "Button_Hint_Close"}, {"at": 3.2, "tap": "Button_Shop"},
   {"at": 5.0, "screenshot": "shop.png"}, {"at": 5.5, "quit": true}'
 
 # The menu on the first start: the advert and the calendar closed, the controls card showing.
-shot menu Menu '{"at": 2.0, "tap": "Advert_Close"}, {"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"},
+shot menu Menu '{"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"},
   {"at": 4.5, "screenshot": "menu.png"}, {"at": 5.0, "quit": true}'
 
 # The daily reward calendar as the first start opens it.
-shot calendar Menu '{"at": 2.0, "tap": "Advert_Close"}, {"at": 3.5, "screenshot": "calendar.png"}, {"at": 4.0, "quit": true}'
+shot calendar Menu '{"at": 3.5, "screenshot": "calendar.png"}, {"at": 4.0, "quit": true}'
 
 # A battle from the tank camera: the player drives out with the allies.
 shot battle Battle_Plains '{"at": 4.5, "key_down": "w"}, {"at": 9.0, "key_up": "w"},
