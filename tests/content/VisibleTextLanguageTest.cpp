@@ -4,6 +4,7 @@
 // here whoever writes it, a scene file or code.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <regex>
 #include <set>
@@ -52,7 +53,7 @@ struct Table {
       std::string pattern = RegexEscape(*value);
       const std::string placeholder = RegexEscape("{0}");
       for (size_t at; (at = pattern.find(placeholder)) != std::string::npos;)
-        pattern.replace(at, placeholder.size(), "-?[0-9]+");
+        pattern.replace(at, placeholder.size(), "-?[0-9:]+");
       patterns.emplace_back(pattern);
     }
   }
@@ -84,11 +85,17 @@ TEST_F(VisibleTextLanguage, NoSceneShowsTextOutsideTheLanguageTable) {
       std::set<std::string> tankNames;
       for (Spawner_CS* spawner : world().FindObjectsOfType<Spawner_CS>(true)) tankNames.insert(spawner->gameObject().name());
       for (ID_Control_CS* tank : world().FindObjectsOfType<ID_Control_CS>(true)) tankNames.insert(tank->gameObject().name());
+      // Line by line: a text of several lines may join several of the table's values.
       auto check = [&](const std::string& where, const std::string& text) {
-        if (!HasWords(text) || table.Has(text)) return;
-        for (const std::string& name : tankNames)
-          if (text.find(name) != std::string::npos) return;
-        ADD_FAILURE() << where << " shows \"" << text << "\", which is not in the " << language << " table";
+        for (size_t from = 0; from <= text.size();) {
+          const size_t end = std::min(text.find('\n', from), text.size());
+          const std::string line = text.substr(from, end - from);
+          from = end + 1;
+          if (!HasWords(line) || table.Has(line)) continue;
+          bool named = false;
+          for (const std::string& name : tankNames) named = named || line.find(name) != std::string::npos;
+          if (!named) ADD_FAILURE() << where << " shows \"" << line << "\", which is not in the " << language << " table";
+        }
       };
       // Looked at twice: while the opening message shows, and once it has settled.
       for (float seconds : {1.2f, 2.0f}) {
