@@ -47,6 +47,16 @@ shot shop Menu '{"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"
 shot menu Menu '{"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"},
   {"at": 4.5, "screenshot": "menu.png"}, {"at": 5.0, "quit": true}'
 
+# The options window on its first tab.
+shot options Menu '{"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"},
+  {"at": 2.8, "tap": "Button_Hint_Close"}, {"at": 3.2, "tap": "Button_Options"},
+  {"at": 4.5, "screenshot": "options.png"}, {"at": 5.0, "quit": true}'
+
+# The result screen with the battle's figures: the plains battle played as the playthrough test
+# plays it, up to its result.
+result_actions=$(sed -e '1d;$d' "$root/tests/scenarios/menu_plains_result_menu.json" | grep -v 'Button_Menu\|"quit"')
+shot result Menu "$result_actions {\"at\": 118.0, \"screenshot\": \"result.png\"}, {\"at\": 118.5, \"quit\": true}"
+
 # The daily reward calendar as the first start opens it.
 shot calendar Menu '{"at": 3.5, "screenshot": "calendar.png"}, {"at": 4.0, "quit": true}'
 
