@@ -47,9 +47,9 @@ shot shop Menu '{"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"
 shot menu Menu '{"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"},
   {"at": 4.5, "screenshot": "menu.png"}, {"at": 5.0, "quit": true}'
 
-# The options window on its first tab.
+# The options window on its display page.
 shot options Menu '{"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"},
-  {"at": 2.8, "tap": "Button_Hint_Close"}, {"at": 3.2, "tap": "Button_Options"},
+  {"at": 2.8, "tap": "Button_Hint_Close"}, {"at": 3.2, "tap": "Button_Options"}, {"at": 3.6, "tap": "Tab_Display"},
   {"at": 4.5, "screenshot": "options.png"}, {"at": 5.0, "quit": true}'
 
 # The result screen with the battle's figures: the plains battle played as the playthrough test
