@@ -66,7 +66,8 @@ TEST(AudioClips, BuiltinsAreNonSilentAndOfTheirLength) {
   const Case cases[] = {{"engine_loop", Samples(2.0)},         {"gun_shot", Samples(1.6)},
                         {"impact", Samples(0.9)},              {"explosion", Samples(3.2)},
                         {"ui_click", Samples(0.05)},           {"bgm_battle", Samples(32 * 60.0 / 116)},
-                        {"bgm_victory", Samples(32 * 60.0 / 120)}, {"bgm_defeat", Samples(32 * 60.0 / 66)}};
+                        {"bgm_victory", Samples(32 * 60.0 / 120)}, {"bgm_defeat", Samples(32 * 60.0 / 66)},
+                        {"bgm_menu", Samples(32 * 60.0 / 84)}};
   ASSERT_EQ(AudioClips::BuiltinNames().size(), std::size(cases));
   for (const Case& c : cases) {
     AudioClipPtr clip = AudioClips::Find(c.name);
