@@ -76,6 +76,12 @@ void SkinItem::ShowOwnership() {
 
 void SkinItem::OnMoneyChanged(int money) {
   if (Button* button = buyButton.get()) button->SetInteractable(isOpened_ || money >= skinCost);
+  // A skin the wallet cannot pay for says how many coins are missing instead of "Buy".
+  if (isOpened_ || itemID_ < 0) return;
+  if (Text* label = buttonText.get()) {
+    if (buyLabel_.empty()) buyLabel_ = label->text();
+    label->SetText(money >= skinCost ? buyLabel_ : EconomyText(kNeedKey, "Need {0} coins", skinCost - money));
+  }
 }
 
 void SkinItem::OnBuyItem() {

@@ -1,7 +1,8 @@
 #pragma once
 // One entry of the skin shop: a skin of a model's container with its price, a price label and one
 // button that buys the skin for coins or, once it is owned, wears it. The label of an owned skin
-// says "Use" (shop.use), or "Worn" (shop.worn) while it is the skin the model wears. The item
+// says "Use" (shop.use), or "Worn" (shop.worn) while it is the skin the model wears; one the wallet
+// cannot pay for says how many coins are missing (shop.need_coins). The item
 // binds its button's click to OnBuyItem itself. While it lives it listens to the wallet's
 // MoneyChanged and the catalogue's UpdateSkin (once each, however often it is initialised) and
 // keeps the button pressable exactly while the skin is owned or affordable.
@@ -23,6 +24,7 @@ class SkinItem : public Component {
  public:
   static constexpr std::string_view kUseKey = "shop.use";
   static constexpr std::string_view kWornKey = "shop.worn";
+  static constexpr std::string_view kNeedKey = "shop.need_coins";  // "{0}": the coins missing
 
   void VisitFields(FieldVisitor& v) override;
   void Awake() override;
@@ -67,6 +69,7 @@ class SkinItem : public Component {
   void ShowOwnership();
 
   std::shared_ptr<SkinsContainer> skinsContainer_;
+  std::string buyLabel_;  // the label as the scene (and its translation) wrote it
   bool isOpened_ = false;
   int itemID_ = -1;
   Ref<Button> boundButton_;

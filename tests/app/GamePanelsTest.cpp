@@ -63,7 +63,8 @@ TEST_F(GamePanels, TheShopShowsOneModelAtATimeTurningAndSellsItsSkinsForCoins) {
   ExpectLabelsFit(*Find(kWindow), 12);
   EXPECT_EQ(TextOf(std::string(kWindow) + "/Page_MediumTank/Item_FactoryGreen/Buy/Label"), "Worn")
       << "the worn skin's label is not covered by the translated \"Buy\"";
-  EXPECT_EQ(TextOf(std::string(kWindow) + "/Page_MediumTank/Item_Desert/Buy/Label"), "Buy");
+  EXPECT_EQ(TextOf(std::string(kWindow) + "/Page_MediumTank/Item_Desert/Buy/Label"), "Need 200 coins")
+      << "with no coins the button says what is missing";
   for (int shown = 0; shown < 3; ++shown) {
     Tap(std::string(kWindow) + "/Tabs/Tab_" + kModels[shown]);
     for (int m = 0; m < 3; ++m) {
@@ -88,8 +89,11 @@ TEST_F(GamePanels, TheShopShowsOneModelAtATimeTurningAndSellsItsSkinsForCoins) {
   ASSERT_NE(wallet, nullptr);
   Tap(urban + "/Buy");
   EXPECT_FALSE(item->isOpened()) << "not affordable with " << wallet->CurrentMoney() << " coins";
+  EXPECT_EQ(TextOf(urban + "/Buy/Label"), "Need " + std::to_string(item->skinCost - wallet->CurrentMoney()) + " coins")
+      << "the button says what is missing";
   wallet->AddMoney(item->skinCost + 50);
   Step();
+  EXPECT_EQ(TextOf(urban + "/Buy/Label"), "Buy");
   Tap(urban + "/Buy");
   EXPECT_TRUE(item->isOpened());
   EXPECT_EQ(wallet->CurrentMoney(), 50);
