@@ -39,16 +39,26 @@ shot() {
 }
 
 # The shop with its turning preview tank.
-shot shop Menu '{"at": 2.0, "tap": "Advert_Close"}, {"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"},
+shot shop Menu '{"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"},
   {"at": 2.8, "tap": "Button_Hint_Close"}, {"at": 3.2, "tap": "Button_Shop"},
   {"at": 5.0, "screenshot": "shop.png"}, {"at": 5.5, "quit": true}'
 
 # The menu on the first start: the advert and the calendar closed, the controls card showing.
-shot menu Menu '{"at": 2.0, "tap": "Advert_Close"}, {"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"},
+shot menu Menu '{"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"},
   {"at": 4.5, "screenshot": "menu.png"}, {"at": 5.0, "quit": true}'
 
+# The options window on its display page.
+shot options Menu '{"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"},
+  {"at": 2.8, "tap": "Button_Hint_Close"}, {"at": 3.2, "tap": "Button_Options"}, {"at": 3.6, "tap": "Tab_Display"},
+  {"at": 4.5, "screenshot": "options.png"}, {"at": 5.0, "quit": true}'
+
+# The result screen with the battle's figures: the plains battle played as the playthrough test
+# plays it, up to its result.
+result_actions=$(sed -e '1d;$d' "$root/tests/scenarios/menu_plains_result_menu.json" | grep -v 'Button_Menu\|"quit"')
+shot result Menu "$result_actions {\"at\": 118.0, \"screenshot\": \"result.png\"}, {\"at\": 118.5, \"quit\": true}"
+
 # The daily reward calendar as the first start opens it.
-shot calendar Menu '{"at": 2.0, "tap": "Advert_Close"}, {"at": 3.5, "screenshot": "calendar.png"}, {"at": 4.0, "quit": true}'
+shot calendar Menu '{"at": 3.5, "screenshot": "calendar.png"}, {"at": 4.0, "quit": true}'
 
 # A battle from the tank camera: the player drives out with the allies.
 shot battle Battle_Plains '{"at": 4.5, "key_down": "w"}, {"at": 9.0, "key_up": "w"},

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <chrono>
+#include <optional>
 #include <cstdio>
 #include <thread>
 
@@ -112,6 +113,12 @@ int RunSessionFrames(const Options& given, SessionEnd& end) {
   log::ParseLevel(given.logLevel, level);
   log::SetMaxLevel(level);
   if (!given.dataDir.empty()) Paths::SetDataDir(given.dataDir);
+  // The demo never writes into the player's saves: without --data-dir it plays in a folder of its own.
+  std::optional<Demo::DataFolder> demoFolder;
+  if (given.demo && given.dataDir.empty() && given.replay.empty()) {
+    demoFolder.emplace();
+    if (!demoFolder->path().empty()) Paths::SetDataDir(demoFolder->path());
+  }
   const std::filesystem::path realDataDir = Paths::DataDir();
   end.dataDir = realDataDir;
   // A replay fixes how the session starts; it plays in a data folder of its own.
@@ -254,6 +261,7 @@ int RunSessionFrames(const Options& given, SessionEnd& end) {
   }
   if (recorder) recorder->Finish();
   if (!world.quitRequested()) world.Quit();
+  if (o.demo) Demo::PrintHowToPlay();
   log::Info("ended after {} frames, {:.2f} s of game time", Time::frameCount(), Time::timeAsDouble());
   if (playback) {
     log::Info("replay: {} of {} frames played", playback->framesPlayed(), playback->frameCount());

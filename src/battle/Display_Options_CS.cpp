@@ -2,6 +2,7 @@
 
 #include "platform/log/Log.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
 #include "platform/storage/KeyValueStore.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Image.h"
@@ -32,10 +33,21 @@ void ApplyScale(int percent) {
   if (RenderSystem* render = RenderSystem::Current()) render->renderer().SetRenderScale(percent / 100.0f);
 }
 
+void ApplyShadows(int quality) {
+  if (RenderSystem* render = RenderSystem::Current()) render->SetShadowQuality(ShadowQuality(quality));
+}
+
+void ApplyFullscreen(bool on) {
+  if (RenderSystem* render = RenderSystem::Current())
+    if (Window* window = render->window(); window && window->fullscreen() != on) window->SetFullscreen(on);
+}
+
 }  // namespace
 
 TB_DEFINE_COMPONENT(Display_Options_CS, .messages = {TB_MESSAGE(Display_Options_CS, Frame_Rate_Cap),
-                                                     TB_MESSAGE(Display_Options_CS, Render_Scale)})
+                                                     TB_MESSAGE(Display_Options_CS, Render_Scale),
+                                                     TB_MESSAGE(Display_Options_CS, Shadows),
+                                                     TB_MESSAGE(Display_Options_CS, Fullscreen)})
 
 void Display_Options_CS::VisitFields(FieldVisitor& v) {
   v.Field("cap30Image", cap30Image);
@@ -43,6 +55,11 @@ void Display_Options_CS::VisitFields(FieldVisitor& v) {
   v.Field("cap60Image", cap60Image);
   v.Field("renderScaleSlider", renderScaleSlider);
   v.Field("renderScaleText", renderScaleText);
+  v.Field("shadowsOffImage", shadowsOffImage);
+  v.Field("shadowsLowImage", shadowsLowImage);
+  v.Field("shadowsHighImage", shadowsHighImage);
+  v.Field("windowedImage", windowedImage);
+  v.Field("fullscreenImage", fullscreenImage);
   v.Field("selectedColor", selectedColor);
   v.Field("unselectedColor", unselectedColor);
 }
@@ -61,14 +78,49 @@ int Display_Options_CS::StoredRenderScale() {
   return SnapScale(float(KeyValueStore::Instance().GetInt(kRenderScaleKey, kMaxRenderScale)));
 }
 
+int Display_Options_CS::StoredShadows() {
+  return std::clamp(KeyValueStore::Instance().GetInt(kShadowsKey, int(ShadowQuality::High)), 0, 2);
+}
+
+bool Display_Options_CS::StoredFullscreen() { return KeyValueStore::Instance().GetInt(kFullscreenKey, 0) != 0; }
+
 void Display_Options_CS::ApplyStored() {
   ApplyCap(StoredFrameRateCap());
   ApplyScale(StoredRenderScale());
+  ApplyShadows(StoredShadows());
+  ApplyFullscreen(StoredFullscreen());
 }
 
 void Display_Options_CS::Start() {
   ApplyStored();
   ShowValues(StoredFrameRateCap(), StoredRenderScale());
+}
+
+void Display_Options_CS::Shadows(int quality) {
+  if (quality < 0 || quality > 2) {
+    log::Error("{}: Display_Options_CS.Shadows: {} is not one of 0 (off), 1 (low), 2 (high)", gameObject().path(), quality);
+    return;
+  }
+  ApplyShadows(quality);
+  KeyValueStore::Instance().SetInt(kShadowsKey, quality);
+  ShowChoices();
+}
+
+void Display_Options_CS::Fullscreen(int on) {
+  ApplyFullscreen(on != 0);
+  KeyValueStore::Instance().SetInt(kFullscreenKey, on != 0 ? 1 : 0);
+  ShowChoices();
+}
+
+void Display_Options_CS::ShowChoices() {
+  const int shadows = StoredShadows();
+  const std::pair<Image*, bool> choices[] = {{shadowsOffImage.get(), shadows == 0},
+                                             {shadowsLowImage.get(), shadows == 1},
+                                             {shadowsHighImage.get(), shadows == 2},
+                                             {windowedImage.get(), !StoredFullscreen()},
+                                             {fullscreenImage.get(), StoredFullscreen()}};
+  for (auto [image, chosen] : choices)
+    if (image) image->SetColor(chosen ? selectedColor : unselectedColor);
 }
 
 void Display_Options_CS::Frame_Rate_Cap(int fps) {
@@ -101,6 +153,7 @@ void Display_Options_CS::ShowValues(int cap, int scale) {
     showing_ = false;
   }
   if (Text* text = renderScaleText.get()) text->SetText(fmt::format("{} %", scale));
+  ShowChoices();
 }
 
 }  // namespace tb

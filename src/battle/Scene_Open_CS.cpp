@@ -7,7 +7,6 @@
 #include "platform/scenes/SceneManager.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
 
 namespace tb {
 
@@ -19,12 +18,10 @@ void Scene_Open_CS::VisitFields(FieldVisitor& v) { v.Field("sceneName", sceneNam
 void Scene_Open_CS::Button_Push() {
   Button* own = GetComponent<Button>();
   if (own) own->SetEnabled(false);
-  for (Button* button : World::Current().FindObjectsOfType<Button>()) {
-    if (button == own) continue;
-    if (Graphic* graphic = button->targetGraphic()) graphic->SetEnabled(false);
-    if (Text* label = button->GetComponentInChildren<Text>()) label->SetEnabled(false);
-    button->SetEnabled(false);
-  }
+  // Every other button goes dead but keeps its look: the whole picture fades out evenly, with no
+  // button losing its face or its label halfway.
+  for (Button* button : World::Current().FindObjectsOfType<Button>())
+    if (button != own) button->SetEnabled(false);
   StartRoutine(Open_Scene());
 }
 

@@ -11,6 +11,9 @@ TB_DEFINE_COMPONENT(ScoreStringsLocalizer)
 void ScoreStringsLocalizer::VisitFields(FieldVisitor& v) {
   v.Field("clearKey", clearKey);
   v.Field("failedKey", failedKey);
+  v.Field("startKey", startKey);
+  v.Field("gotKey", gotKey);
+  v.Field("lostKey", lostKey);
 }
 
 void ScoreStringsLocalizer::Start() {
@@ -29,6 +32,9 @@ void ScoreStringsLocalizer::Start() {
   };
   translate(clearKey, score->clearString);
   translate(failedKey, score->failedString);
+  translate(startKey, score->startString);
+  translate(gotKey, score->gotFormat);
+  translate(lostKey, score->lostFormat);
 }
 
 }  // namespace tb

@@ -15,7 +15,9 @@
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/object/World.h"
+#include "platform/time/Time.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/TextFormat.h"
 
 namespace tb {
 
@@ -28,6 +30,9 @@ void Score_Manager_CS::VisitFields(FieldVisitor& v) {
   v.Field("messageScript", messageScript);
   v.Field("clearString", clearString);
   v.Field("failedString", failedString);
+  v.Field("startString", startString);
+  v.Field("gotFormat", gotFormat);
+  v.Field("lostFormat", lostFormat);
   v.Field("friendColor", friendColor);
   v.Field("enemyColor", enemyColor);
   v.Field("ceaseFire", ceaseFire);
@@ -104,8 +109,24 @@ void Score_Manager_CS::Update_Total_Killed(int relationship, int count) {
     StartRoutine(Ending_Effects(false));
     return;
   }
-  if (relationship == 1) ShowMessage(fmt::format("Got {} pts", count), 1, friendColor);
-  else if (relationship == 0) ShowMessage(fmt::format("Lost {} pts", count), 1, enemyColor);
+  if (relationship == 1) ShowMessage(FormatIndexed(gotFormat, count), 1, friendColor);
+  else if (relationship == 0) ShowMessage(FormatIndexed(lostFormat, count), 1, enemyColor);
+}
+
+void Score_Manager_CS::Update_Shots_Count(const Ref<Spawner_CS>& spwanerScript) {
+  if (isFinished) return;
+  if (ScoreProp* score = Find(spwanerScript.get())) ++score->shotsCount;
+}
+
+void Score_Manager_CS::Update_Hits_Count(const Ref<Spawner_CS>& spwanerScript) {
+  if (isFinished) return;
+  if (ScoreProp* score = Find(spwanerScript.get())) ++score->hitsCount;
+}
+
+const ScoreProp* Score_Manager_CS::PlayerScore() const {
+  for (const Entry& e : tanksDictionary)
+    if (const Spawner_CS* spawner = e.spawner.get(); spawner && spawner->isPlayer) return &e.score;
+  return nullptr;
 }
 
 void Score_Manager_CS::ShowMessage(const std::string& text, float seconds, const Color& color) {
@@ -129,7 +150,8 @@ Routine Score_Manager_CS::Opening_Effects() {
   if (Game_Controller_CS* controller = Game_Controller_CS::instance.get()) controller->allowPause = false;
   trace::Emit("mission_start", {{"requiredKillCount", requiredKillCount}});
   co_await WaitForSeconds(0.5);
-  ShowMessage("Mission Start", 1, friendColor);
+  ShowMessage(startString, 1, friendColor);
+  startTime = Time::time();
   if (Audio_Manager_CS* music = Audio_Manager_CS::instance.get()) music->StartRoutine(music->Start_Music(0.5f));
   co_await WaitForSeconds(1.5);
   ShowCanvases(startCanvases, "startCanvases", true);
@@ -143,6 +165,7 @@ Routine Score_Manager_CS::Ending_Effects(bool hasWon) {
   // One ending per mission, even when a second decision arrives within the frame.
   if (isFinished) co_return;
   isFinished = true;
+  battleSeconds = Time::time() - startTime;
   trace::Emit("mission_end", {{"won", hasWon}, {"friendTotalKilled", friendTotalKilled},
                               {"enemyTotalKilled", enemyTotalKilled}});
   if (Game_Controller_CS* controller = Game_Controller_CS::instance.get()) controller->allowPause = false;

@@ -30,6 +30,9 @@ class Score_Manager_CS : public Component, public ScoreLink {
   Ref<Message_Motion_CS> messageScript;  // the message display (optional)
   std::string clearString = "Mission Clear";
   std::string failedString = "Mission Failed";
+  std::string startString = "Mission Start";
+  std::string gotFormat = "Got {0} pts";    // "{0}" is the cost of the enemy tank destroyed
+  std::string lostFormat = "Lost {0} pts";  // ... of the friendly tank lost
   Color friendColor{0, 0, 1, 1};  // colour of friendly-side messages
   Color enemyColor{1, 0, 0, 1};   // colour of hostile-side messages
   bool ceaseFire = true;          // at the end, order every AI tank to cease fire
@@ -40,6 +43,8 @@ class Score_Manager_CS : public Component, public ScoreLink {
   int friendTotalKilled = 0;  // losses of the friendly side
   int enemyTotalKilled = 0;   // losses of the hostile side
   bool isFinished = false;    // the mission has ended
+  float startTime = 0;        // game time of the "Mission Start" message
+  float battleSeconds = 0;    // game time from the start to the end of the mission
   struct Entry {
     Ref<Spawner_CS> spawner;
     ScoreProp score;
@@ -68,6 +73,11 @@ class Score_Manager_CS : public Component, public ScoreLink {
   void Update_Kills_Count(const Ref<Spawner_CS>& spwanerScript) override;
   // One more death of the spawn point's tank, and its cost to its side's losses.
   void Update_Killed_Count(const Ref<Spawner_CS>& spwanerScript) override;
+  // One more shell fired, or struck home, by the spawn point's tanks (not after the end).
+  void Update_Shots_Count(const Ref<Spawner_CS>& spwanerScript) override;
+  void Update_Hits_Count(const Ref<Spawner_CS>& spwanerScript) override;
+  // The player's spawn point's tally (null without one).
+  const ScoreProp* PlayerScore() const;
   // The three above do nothing once isFinished is set, nor for a spawner that never registered.
   // Update_Total_Killed does not look at isFinished: it adds count to the losses of side
   // relationship (0 or 1; others add nothing), updates the kill counter and ends the mission

@@ -20,6 +20,10 @@ class ScoreLink {
   virtual void Update_Killed_Count(const Ref<Spawner_CS>& spawner) = 0;
   // A shell fired by this spawner's tank destroyed a tank.
   virtual void Update_Kills_Count(const Ref<Spawner_CS>& spawner) = 0;
+  // This spawner's tank fired a shell; one of its shells struck a tank (the result's accuracy).
+  // Optional for a listener: the default hears nothing.
+  virtual void Update_Shots_Count(const Ref<Spawner_CS>& spawner) {}
+  virtual void Update_Hits_Count(const Ref<Spawner_CS>& spawner) {}
 
   // The published score manager, or null when the scene has none (or it was removed).
   static ScoreLink* Manager();

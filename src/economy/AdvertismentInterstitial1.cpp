@@ -1,8 +1,10 @@
 #include "economy/AdvertismentInterstitial1.h"
 
 #include "economy/AdvertUnits.h"
+#include "platform/ads/AdPacing.h"
 #include "platform/ads/AdSdk.h"
 #include "platform/log/Log.h"
+#include "platform/time/Time.h"
 
 namespace tb {
 
@@ -11,7 +13,13 @@ TB_DEFINE_COMPONENT(AdvertismentInterstitial1, .messages = {TB_MESSAGE(Advertism
 
 AdvertismentInterstitial1::~AdvertismentInterstitial1() = default;
 
-void AdvertismentInterstitial1::Start() { RequestInterstitial(); }
+void AdvertismentInterstitial1::Start() {
+  if (!AdPacing::TakeInterstitialSlot(Time::realtimeAsDouble())) {
+    log::Info("No interstitial now: shown only after a battle, at most one per {} s", AdPacing::intervalSeconds());
+    return;
+  }
+  RequestInterstitial();
+}
 
 void AdvertismentInterstitial1::OnDestroy() {
   if (interstitial) interstitial->Destroy();

@@ -1,7 +1,8 @@
 #pragma once
-// Shows one interstitial advert each time a scene that holds it starts: it requests the advert at
-// once and shows it as soon as the network has filled it. Without an advertising SDK, or when the
-// request fails, nothing is shown and the scene goes on.
+// Shows one interstitial advert when a scene that holds it starts and the advert pacing gives it a
+// slot (a natural break of play, not sooner than the interval after the last one; AdPacing): it
+// requests the advert at once and shows it as soon as the network has filled it. Without an
+// advertising SDK, or when the request fails, nothing is shown and the scene goes on.
 #include <memory>
 
 #include "platform/ads/InterstitialAd.h"

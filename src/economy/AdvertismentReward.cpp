@@ -3,6 +3,7 @@
 #include "economy/AdvertUnits.h"
 #include "economy/MoneySystem.h"
 #include "platform/ads/AdSdk.h"
+#include "platform/ads/AdSystem.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 
@@ -41,7 +42,12 @@ void AdvertismentReward::RequestRewarded() {
 Routine AdvertismentReward::ShowRewarded() {
   const int generation = generation_;
   log::Info("Wait. Rewarded is loading...");
-  co_await WaitUntil([this, generation] {
+  bool told = false;
+  co_await WaitUntil([this, generation, &told] {
+    if (!told && generation == generation_ && _rewardedAd && _rewardedAd->state() == AdState::Failed) {
+      told = true;
+      AdSystem::ShowNotice("ads.unavailable");
+    }
     return generation != generation_ || (_rewardedAd && _rewardedAd->IsLoaded());
   });
   if (generation != generation_) co_return;

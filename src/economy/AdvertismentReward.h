@@ -2,6 +2,8 @@
 // Shows a rewarded advert when RequestRewarded is called (the scene binds it to a control) and
 // pays the reward the network reports into the wallet: only for an advert watched to the end, on
 // the main thread, and at most once per advert even when the network reports the reward twice.
+// When the network has no advert to give (no network, no fill), the player is told so ("No advert
+// available, try again later", a notice of the AdSystem); the request's wait goes on as before.
 #include <memory>
 
 #include "platform/ads/RewardedAd.h"

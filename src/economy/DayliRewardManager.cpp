@@ -4,6 +4,7 @@
 
 #include "economy/DayliReward_ItemPanel.h"
 #include "economy/Utility.h"
+#include "localization/DemoScene_LanguageOptions.h"
 #include "platform/log/Log.h"
 #include "platform/scenes/Prefabs.h"
 #include "platform/scenes/SceneManager.h"
@@ -103,11 +104,13 @@ void DayliRewardManager::Start() {
   const int days = Utility::DaysBetween(stored, SystemInfo::Today());
   if (days >= 1) InitDay();
 
+  // A reload the player caused by changing a setting is no new visit: the calendar stays closed.
+  const bool openByItself = !DemoScene_LanguageOptions::ConsumeSettingsReload();
   tiles_.clear();
   for (int i = 0; i < int(Rewards.size()); ++i) {
     const int id = i + 1;
     const DayliRewardStage stage = StageOf(id);
-    if (stage == DayliRewardStage::Unlock && panel && !panel->IsOpen()) panel->Open();
+    if (openByItself && stage == DayliRewardStage::Unlock && panel && !panel->IsOpen()) panel->Open();
     if (!PrefabItemPanel) continue;
     GameObject* tile = Instantiate(PrefabItemPanel, panel ? &panel->content() : &transform());
     DayliReward_ItemPanel* item = tile ? tile->GetComponent<DayliReward_ItemPanel>() : nullptr;

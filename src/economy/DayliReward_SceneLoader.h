@@ -1,8 +1,10 @@
 #pragma once
 // The bonus-scene button: opens the scene of BuildIndexScene only while a ticket for it is held,
-// and uses the ticket up. Without a ticket a press does nothing beyond its log line.
+// and uses the ticket up. Without a ticket the button looks faded, and a press opens nothing but
+// answers on noteText (optional) how a ticket is won (menu.bonus_no_ticket).
 #include "platform/object/Component.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Text.h"
 
 namespace tb {
 
@@ -11,6 +13,8 @@ class DayliReward_SceneLoader : public Component {
  public:
   // Per-scene value.
   int BuildIndexScene = 1;
+  Ref<Text> noteText;
+  static constexpr float kFadedAlpha = 0.6f;
   // Run-time state: the button on the same object.
   Ref<Button> button;
 
@@ -22,6 +26,7 @@ class DayliReward_SceneLoader : public Component {
   void LoadScene();
 
  private:
+  void ShowTicket(bool held);
   int clickListener_ = 0;
 };
 

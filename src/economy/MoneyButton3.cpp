@@ -23,6 +23,8 @@ void MoneyButton3::UpdateLabel() {
     const std::string& text = IsActiv() ? TextAfterBuy : TextPrice;
     label->SetText(key.empty() ? text : EconomyText(key, text, moneyAmount));
   }
+  // Once bought the button rests, greyed: there is nothing more to buy here.
+  if (Button* button = btn.get(); button && IsActiv()) button->SetInteractable(false);
 }
 
 void MoneyButton3::InitButton() {

@@ -1,6 +1,6 @@
 #pragma once
 // A one-time purchase button (as MoneyButton) with a label that reads TextPrice before the
-// purchase and TextAfterBuy after it.
+// purchase and TextAfterBuy after it, when the button also goes inactive.
 #include <string>
 
 #include "economy/MoneyButton.h"

@@ -40,6 +40,22 @@ void MoneyRewardButton::OnEnable() {
     _oldText = std::to_string(moneyRewardAmount);
     SetLabel(_oldText);
   }
+  if (!_canGetReward) {
+    ShowCollected();
+  } else if (collected_) {
+    // A single-use button pays again once it is shown again: its label and look come back.
+    collected_ = false;
+    SetLabel(labelBeforeCollected_);
+    if (Button* button = _button.get()) button->SetInteractable(true);
+  }
+}
+
+void MoneyRewardButton::ShowCollected() {
+  if (!collected_)
+    if (Text* label = buttonText.get()) labelBeforeCollected_ = label->text();
+  collected_ = true;
+  SetLabel(EconomyText("money.collected", "Collected"));
+  if (Button* button = _button.get()) button->SetInteractable(false);
 }
 
 void MoneyRewardButton::LoadState() {
@@ -74,9 +90,9 @@ void MoneyRewardButton::OnClick() {
       KeyValueStore::Transaction claim(KeyValueStore::Instance());
       Pay();
       _canGetReward = false;
-      SetLabel(RewardText());
       SaveState();
       claim.Commit();
+      ShowCollected();
       break;
     }
     case RewardButtonType::MultipleUse:
@@ -89,7 +105,7 @@ void MoneyRewardButton::OnClick() {
       if (!_canGetReward) return;
       Pay();
       _canGetReward = false;
-      SetLabel(RewardText());
+      ShowCollected();
       break;
     case RewardButtonType::None:
       break;

@@ -1,7 +1,8 @@
 #pragma once
 // A button that gives free coins: once per appearance (SingleUse), on every press (MultipleUse,
 // the label shows singleRewardText for restoreTime seconds), or once for ever (OneUseInGame, the
-// claim is stored under buttonID + "_state").
+// claim is stored under buttonID + "_state"). A claimed single or one-use button says
+// "Collected" (money.collected) and goes inactive.
 #include <string>
 
 #include "platform/object/Component.h"
@@ -32,9 +33,12 @@ class MoneyRewardButton : public Component {
   Ref<Button> _button;
   bool _canGetReward = false;
   std::string _oldText;
+  bool collected_ = false;  // the label says "Collected"
+  std::string labelBeforeCollected_;
 
   void Awake() override;
   void OnEnable() override;
+  void ShowCollected();
   void OnDestroy() override;
   void VisitFields(FieldVisitor& v) override;
 

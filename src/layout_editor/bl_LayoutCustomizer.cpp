@@ -4,6 +4,7 @@
 #include "layout_editor/bl_LayoutPropertiesWindow.h"
 #include "layout_editor/bl_ModifiableLayout.h"
 #include "platform/object/World.h"
+#include "platform/time/Time.h"
 #include "platform/ui/RectTransform.h"
 
 namespace tb {
@@ -128,7 +129,18 @@ void bl_LayoutCustomizer::SetAllToDefault() {
   if (bl_LayoutPropertiesWindow* window = propertiesWindow.get()) window->ResetLayout();
 }
 
+void bl_LayoutCustomizer::OnDestroy() {
+  if (isOpen_) Time::SetTimeScale(timeScaleBeforeOpen_);
+}
+
 void bl_LayoutCustomizer::SetActiveMarks(bool active) {
+  if (active && !isOpen_) {
+    timeScaleBeforeOpen_ = Time::timeScale();
+    Time::SetTimeScale(0);
+  } else if (!active && isOpen_) {
+    Time::SetTimeScale(timeScaleBeforeOpen_);
+  }
+  isOpen_ = active;
   if (active) {
     onOpen.Invoke(*this, "onOpen");
     m_onCustomizerOpen.Invoke(*this, "m_onCustomizerOpen");

@@ -7,6 +7,9 @@
 //
 // Scene buttons call the operations by name: "ActiveCustomizer", "ApplyModifications",
 // "Cancel", "SetAllToDefault".
+//
+// While the editor is open the game's time stands still (time scale 0), so a battle waits for the
+// player; closing it (or the scene ending) gives back the time scale it found.
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +30,7 @@ class bl_LayoutCustomizer : public bl_LayoutBase {
  public:
   void VisitFields(FieldVisitor& v) override;
   void Awake() override;
+  void OnDestroy() override;
 
   // Per-scene values.
   std::string setupKey = "default";
@@ -75,6 +79,8 @@ class bl_LayoutCustomizer : public bl_LayoutBase {
   // Run-time state.
   LayoutSetupData layoutData_;
   bool isSetupLoaded_ = false;
+  bool isOpen_ = false;
+  float timeScaleBeforeOpen_ = 1;
   std::vector<Ref<bl_ModifiableLayout>> layoutMarks_;
   std::vector<Ref<bl_ModifiableLayout>> layoutGroups_;
 };

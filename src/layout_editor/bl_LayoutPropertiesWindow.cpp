@@ -43,8 +43,11 @@ void bl_LayoutPropertiesWindow::OnDestroy() {
 
 void bl_LayoutPropertiesWindow::PrepareForLayout(bl_ModifiableLayout* layout) {
   if (!layout) return;
-  // Notifications caused by configuring the sliders are not the player's.
-  configuring_ = true;
+  // Setting the sliders from code may notify (or not, when a value stays the same); the flags
+  // swallow exactly those notifications and are cleared afterwards, so the player's first change
+  // always counts.
+  internalMod = true;
+  internalOpaMod = true;
   if (Slider* s = opacitySlider.get()) {
     s->gameObject().SetActive(layout->allowModifyOpacity);
     if (layout->allowModifyOpacity) {
@@ -61,14 +64,12 @@ void bl_LayoutPropertiesWindow::PrepareForLayout(bl_ModifiableLayout* layout) {
       s->SetValue(layout->GetSizeFactor());
     }
   }
-  configuring_ = false;
-  internalMod = true;
-  internalOpaMod = true;
+  internalMod = false;
+  internalOpaMod = false;
   currentLayout = layout;
 }
 
 void bl_LayoutPropertiesWindow::OnOpacityChange(float value) {
-  if (configuring_) return;
   bl_ModifiableLayout* layout = currentLayout.get();
   if (!layout) return;
   if (internalOpaMod) {
@@ -79,7 +80,6 @@ void bl_LayoutPropertiesWindow::OnOpacityChange(float value) {
 }
 
 void bl_LayoutPropertiesWindow::OnSizeChange(float value) {
-  if (configuring_) return;
   if (internalMod) {
     internalMod = false;
     return;

@@ -3,9 +3,9 @@
 // (each offered only where the control allows it, within its limits), step buttons that nudge
 // the control, a reset button and a toggle that folds the slider panel away.
 //
-// The window listens to its sliders itself (from Awake). After PrepareForLayout the first
-// notification of each slider is swallowed (the swallow flags internalMod / internalOpaMod), so
-// configuring the sliders for a new control never changes it.
+// The window listens to its sliders itself (from Awake). While PrepareForLayout sets the sliders
+// for a new control, the swallow flags internalMod / internalOpaMod ignore the notifications that
+// causes, so configuring never changes the control and the player's first change always does.
 #include <string>
 #include <vector>
 
@@ -53,7 +53,6 @@ class bl_LayoutPropertiesWindow : public Component {
 
   Ref<Slider> boundOpacity_, boundSize_;
   int opacityListener_ = 0, sizeListener_ = 0;
-  bool configuring_ = false;
 };
 
 }  // namespace tb

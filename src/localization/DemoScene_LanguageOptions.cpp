@@ -44,10 +44,23 @@ void DemoScene_LanguageOptions::RightButtonPressed() {
   Choose();
 }
 
+namespace {
+bool gSettingsReload = false;
+}  // namespace
+
+bool DemoScene_LanguageOptions::ConsumeSettingsReload() {
+  const bool was = gSettingsReload;
+  gSettingsReload = false;
+  return was;
+}
+
 void DemoScene_LanguageOptions::Choose() {
   Language::SetLanguage(languages[size_t(index)]);
   Show(displayNames[size_t(index)]);
-  if (SceneManager* scenes = SceneManager::Instance()) scenes->LoadScene(scenes->activeScene().buildIndex);
+  if (SceneManager* scenes = SceneManager::Instance()) {
+    gSettingsReload = true;
+    scenes->LoadScene(scenes->activeScene().buildIndex);
+  }
 }
 
 void DemoScene_LanguageOptions::Show(const std::string& name) {

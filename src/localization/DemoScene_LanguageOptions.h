@@ -7,6 +7,9 @@
 // A language is shown by the text under kNameKey in its own section of the language table
 // ("Русский" for Russian); a section without one shows the internal name. The stored choice and
 // every lookup keep the internal names.
+//
+// The reload is the player's own doing, not a new visit: windows that open by themselves when a
+// scene starts (the daily calendar) ask ConsumeSettingsReload and stay closed after it.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,6 +38,8 @@ class DemoScene_LanguageOptions : public Component {
 
   // The name language is shown by: its own name from the table, else the internal name.
   static std::string DisplayName(const std::string& language);
+  // True once after a reload caused by choosing a language (the flag is cleared by asking).
+  static bool ConsumeSettingsReload();
 
   void LeftButtonPressed();
   void RightButtonPressed();

@@ -4,6 +4,7 @@
 #include "localization/LocalizationTextAttribute.h"
 #include "platform/log/Log.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/TextMesh.h"
 
 namespace tb {
 
@@ -21,12 +22,14 @@ void LocalizedText::Localize() {
     return;
   }
   std::optional<std::string> value = Language::LoadJson(key);
-  Text* label = GetComponent<Text>();
-  if (!label) {
-    log::Warning("{}: LocalizedText has no Text on its object to translate", gameObject().path());
-    return;
+  if (!value) return;
+  if (Text* label = GetComponent<Text>()) {
+    label->SetText(std::move(*value));
+  } else if (TextMesh* sign = GetComponent<TextMesh>()) {
+    sign->SetText(std::move(*value));
+  } else {
+    log::Warning("{}: LocalizedText has no Text or TextMesh on its object to translate", gameObject().path());
   }
-  if (value) label->SetText(std::move(*value));
 }
 
 }  // namespace tb

@@ -1,5 +1,5 @@
 #pragma once
-// Translates the text label on its object when it starts: the value of key in the chosen
+// Translates the text label (or the world-space text sign) on its object when it starts: the value of key in the chosen
 // language, or, when that is missing or empty, the authored text stays and an error names the
 // language, the key, the table and the object.
 #include <string>

@@ -1,5 +1,6 @@
 #include "skins/SkinItem.h"
 
+#include "economy/EconomyText.h"
 #include "economy/MoneySystem.h"
 #include "platform/log/Trace.h"
 #include "platform/storage/KeyValueStore.h"
@@ -35,6 +36,7 @@ void SkinItem::Start() {
 void SkinItem::OnDestroy() {
   if (Button* button = boundButton_.get()) button->onClick.RemoveListener(clickListener_);
   if (MoneySystem* wallet = MoneySystem::Instance()) wallet->MoneyChanged.Unsubscribe(*this);
+  if (SkinMaster* master = SkinMaster::Instance()) master->UpdateSkin.Unsubscribe(*this);
 }
 
 void SkinItem::Init() {
@@ -51,18 +53,36 @@ void SkinItem::Init() {
     if (index >= 0) {
       itemID_ = index;
       isOpened_ = master && master->SkinIsOpened(skinsContainer_->containerName, skinName);
-      if (isOpened_)
-        if (Text* label = buttonText.get()) label->SetText(std::string(kUseLabel));
     }
   }
-  if (MoneySystem* wallet = MoneySystem::Instance()) {
+  if (master)
+    master->UpdateSkin.Subscribe(*this, [this](const std::string& container) {
+      if (skinsContainer_ && container == skinsContainer_->containerName) ShowOwnership();
+    });
+  if (MoneySystem* wallet = MoneySystem::Instance())
     wallet->MoneyChanged.Subscribe(*this, [this](int money) { OnMoneyChanged(money); });
-    OnMoneyChanged(wallet->CurrentMoney());
-  }
+  ShowOwnership();
+}
+
+bool SkinItem::isWorn() const {
+  return isOpened_ && skinsContainer_ && itemID_ >= 0 && skinsContainer_->currentSkinIndex == itemID_;
+}
+
+void SkinItem::ShowOwnership() {
+  if (isOpened_)
+    if (Text* label = buttonText.get())
+      label->SetText(isWorn() ? EconomyText(kWornKey, "Worn") : EconomyText(kUseKey, "Use"));
+  if (MoneySystem* wallet = MoneySystem::Instance()) OnMoneyChanged(wallet->CurrentMoney());
 }
 
 void SkinItem::OnMoneyChanged(int money) {
   if (Button* button = buyButton.get()) button->SetInteractable(isOpened_ || money >= skinCost);
+  // A skin the wallet cannot pay for says how many coins are missing instead of "Buy".
+  if (isOpened_ || itemID_ < 0) return;
+  if (Text* label = buttonText.get()) {
+    if (buyLabel_.empty()) buyLabel_ = label->text();
+    label->SetText(money >= skinCost ? buyLabel_ : EconomyText(kNeedKey, "Need {0} coins", skinCost - money));
+  }
 }
 
 void SkinItem::OnBuyItem() {
@@ -86,7 +106,7 @@ void SkinItem::OnBuyItem() {
     skinsContainer_->skins[size_t(itemID_)].isOpened = true;
     skinsContainer_->SetCurrentSkin(itemID_);
   }
-  if (Text* label = buttonText.get()) label->SetText(std::string(kUseLabel));
+  ShowOwnership();
   trace::Emit("purchase", {{"item", std::string("skin")},
                            {"container", containerName},
                            {"skin", skinName},

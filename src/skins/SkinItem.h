@@ -1,9 +1,11 @@
 #pragma once
 // One entry of the skin shop: a skin of a model's container with its price, a price label and one
-// button that buys the skin for coins or, once it is owned, wears it (label "Использовать").
-// The item binds its button's click to OnBuyItem itself. While it lives it listens to the
-// wallet's MoneyChanged (once, however often it is initialised) and keeps the button pressable
-// exactly while the skin is owned or affordable.
+// button that buys the skin for coins or, once it is owned, wears it. The label of an owned skin
+// says "Use" (shop.use), or "Worn" (shop.worn) while it is the skin the model wears; one the wallet
+// cannot pay for says how many coins are missing (shop.need_coins). The item
+// binds its button's click to OnBuyItem itself. While it lives it listens to the wallet's
+// MoneyChanged and the catalogue's UpdateSkin (once each, however often it is initialised) and
+// keeps the button pressable exactly while the skin is owned or affordable.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,7 +22,9 @@ class Text;
 class SkinItem : public Component {
   TB_COMPONENT(SkinItem, Component)
  public:
-  static constexpr std::string_view kUseLabel = "Использовать";
+  static constexpr std::string_view kUseKey = "shop.use";
+  static constexpr std::string_view kWornKey = "shop.worn";
+  static constexpr std::string_view kNeedKey = "shop.need_coins";  // "{0}": the coins missing
 
   void VisitFields(FieldVisitor& v) override;
   void Awake() override;
@@ -56,10 +60,16 @@ class SkinItem : public Component {
   // Run-time state.
   const std::shared_ptr<SkinsContainer>& skinsContainer() const { return skinsContainer_; }
   bool isOpened() const { return isOpened_; }
+  // The model wears this item's skin.
+  bool isWorn() const;
   int itemID() const { return itemID_; }
 
  private:
+  // The owned skin's label ("Worn" or "Use") and the button's state.
+  void ShowOwnership();
+
   std::shared_ptr<SkinsContainer> skinsContainer_;
+  std::string buyLabel_;  // the label as the scene (and its translation) wrote it
   bool isOpened_ = false;
   int itemID_ = -1;
   Ref<Button> boundButton_;

@@ -108,6 +108,7 @@ void Bullet_Nav_CS::Hit() {
   if (Damage_Control_CS* damage = impact.target) {
     const float value = impact.damage;
     const bool destroyed = damage->Get_Damage(value);
+    if (ScoreLink* score = spawnerScript ? ScoreLink::Manager() : nullptr) score->Update_Hits_Count(spawnerScript);
     if (trace::Listening())
       trace::Emit("hit", {{"tank", root.name()}, {"object", struck->gameObject().name()}, {"damage", value},
                           {"durability", damage->currentDurability}, {"destroyed", destroyed}, {"point", position}});

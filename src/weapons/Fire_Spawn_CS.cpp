@@ -3,6 +3,7 @@
 #include "core/ID_Control_CS.h"
 #include "core/Layer_Settings_CS.h"
 #include "core/Tags.h"
+#include "damage/ScoreLink.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
 #include "platform/physics/Rigidbody.h"
@@ -58,6 +59,7 @@ Routine Fire_Spawn_CS::Generate_Bullet() {
   shell->SetLayer(Layer_Settings_CS::Bullet_Layer);
   if (trace::Listening())
     trace::Emit("fire", {{"tank", transform().root().gameObject().name()}, {"attackForce", attackForce}});
+  if (ScoreLink* score = spawnerScript ? ScoreLink::Manager() : nullptr) score->Update_Shots_Count(spawnerScript);
 
   const Ref<GameObject> shot = shell;
   co_await WaitForPhysicsStep{};

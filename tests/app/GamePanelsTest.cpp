@@ -61,9 +61,10 @@ TEST_F(GamePanels, TheShopShowsOneModelAtATimeTurningAndSellsItsSkinsForCoins) {
   EXPECT_FALSE(Shown("Menu_Canvas/Missions_Panel")) << "the menu's panels make room for the preview";
   EXPECT_TRUE(Shown("Menu_Canvas/Wallet_Panel")) << "the wallet stays in sight";
   ExpectLabelsFit(*Find(kWindow), 12);
-  EXPECT_EQ(TextOf(std::string(kWindow) + "/Page_MediumTank/Item_FactoryGreen/Buy/Label"), std::string(SkinItem::kUseLabel))
-      << "an owned skin's label is not covered by the translated \"Buy\"";
-  EXPECT_EQ(TextOf(std::string(kWindow) + "/Page_MediumTank/Item_Desert/Buy/Label"), "Buy");
+  EXPECT_EQ(TextOf(std::string(kWindow) + "/Page_MediumTank/Item_FactoryGreen/Buy/Label"), "Worn")
+      << "the worn skin's label is not covered by the translated \"Buy\"";
+  EXPECT_EQ(TextOf(std::string(kWindow) + "/Page_MediumTank/Item_Desert/Buy/Label"), "Need 200 coins")
+      << "with no coins the button says what is missing";
   for (int shown = 0; shown < 3; ++shown) {
     Tap(std::string(kWindow) + "/Tabs/Tab_" + kModels[shown]);
     for (int m = 0; m < 3; ++m) {
@@ -88,19 +89,25 @@ TEST_F(GamePanels, TheShopShowsOneModelAtATimeTurningAndSellsItsSkinsForCoins) {
   ASSERT_NE(wallet, nullptr);
   Tap(urban + "/Buy");
   EXPECT_FALSE(item->isOpened()) << "not affordable with " << wallet->CurrentMoney() << " coins";
+  EXPECT_EQ(TextOf(urban + "/Buy/Label"), "Need " + std::to_string(item->skinCost - wallet->CurrentMoney()) + " coins")
+      << "the button says what is missing";
   wallet->AddMoney(item->skinCost + 50);
   Step();
+  EXPECT_EQ(TextOf(urban + "/Buy/Label"), "Buy");
   Tap(urban + "/Buy");
   EXPECT_TRUE(item->isOpened());
   EXPECT_EQ(wallet->CurrentMoney(), 50);
-  EXPECT_EQ(TextOf(urban + "/Buy/Label"), std::string(SkinItem::kUseLabel));
+  EXPECT_EQ(TextOf(urban + "/Buy/Label"), "Worn") << "a bought skin is worn at once";
   EXPECT_EQ(TextOf("Menu_Canvas/Wallet_Panel/Money_Text").find("50") != std::string::npos, true)
       << TextOf("Menu_Canvas/Wallet_Panel/Money_Text");
   EXPECT_EQ(HullMaterial("HeavyTank"), "Skin_Urban");
   // Wearing the factory green again costs nothing: it is owned.
+  EXPECT_EQ(TextOf(std::string(kWindow) + "/Page_HeavyTank/Item_FactoryGreen/Buy/Label"), "Use");
   Tap(std::string(kWindow) + "/Page_HeavyTank/Item_FactoryGreen/Buy");
   EXPECT_EQ(HullMaterial("HeavyTank"), "Skin_FactoryGreen");
   EXPECT_EQ(wallet->CurrentMoney(), 50);
+  EXPECT_EQ(TextOf(std::string(kWindow) + "/Page_HeavyTank/Item_FactoryGreen/Buy/Label"), "Worn");
+  EXPECT_EQ(TextOf(urban + "/Buy/Label"), "Use") << "the shop marks the one skin worn";
 
   Tap(std::string(kWindow) + "/Button_Close");
   EXPECT_FALSE(Shown("Shop_Panel/Shop"));
@@ -123,7 +130,7 @@ TEST_F(GamePanels, TheLanguagePickerRelabelsTheWholeMenu) {
   };
   for (const Case& s : {Case{"Button_Right", "Русский", "Магазин", "Настройки"},
                         Case{"Button_Left", "English", "Shop", "Options"},
-                        Case{"Button_Left", "Deutsch", "Laden", "Optionen"}}) {
+                        Case{"Button_Left", "Deutsch", "Shop", "Optionen"}}) {
     SCOPED_TRACE(s.language);
     Tap(std::string("Language_Picker/Picker/") + s.button);
     CloseStartWindows();  // the scene reloads

@@ -81,7 +81,7 @@ TEST(Playthrough, MenuToThePlainsToAResultAndBackToTheMenu) {
   for (const auto& m : run.Events("message"))
     if (m.at("frame") >= battleFrom && m.at("frame") < battleTo) messages.push_back(m.at("text"));
   ASSERT_FALSE(messages.empty());
-  EXPECT_EQ(messages.front(), "Mission Start");
+  EXPECT_EQ(messages.front(), Translation("German", "battle.mission_start"));
   EXPECT_EQ(messages.back(), Translation("German", won ? "battle.mission_clear" : "battle.mission_failed"));
 
   const auto frames = run.Frames();

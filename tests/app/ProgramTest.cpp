@@ -4,6 +4,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
 #include "app/CommandLine.h"
@@ -50,6 +52,33 @@ TEST(Program, BadArgumentsAndUnknownScenesExitWithTwoAndOneMessage) {
     EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
   }
+}
+
+// The demo `make run` plays without a display: its first line says which side is which and what
+// the figures mean, its first progress line counts tanks already out, it ends saying how to play
+// in a window, and it leaves the player's data folder (XDG_DATA_HOME) untouched.
+TEST(Program, TheDemoExplainsItselfAndNeverWritesIntoThePlayersSaves) {
+  TempDir home;
+  const char* before = std::getenv("XDG_DATA_HOME");
+  const std::string saved = before ? before : "";
+  setenv("XDG_DATA_HOME", home.path().c_str(), 1);
+  const ProgramRun r = RunProgram("--demo --seconds 25 --log-level warning");
+  if (before) setenv("XDG_DATA_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_DATA_HOME");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("\"friends\" are the player's side"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("\"losses A : B\""), std::string::npos) << r.output;
+  const size_t first = r.output.find("demo  0:");
+  ASSERT_NE(first, std::string::npos) << r.output;
+  int friends = 0, enemies = 0;
+  ASSERT_EQ(std::sscanf(r.output.c_str() + first, "demo %*d:%*d friends in action %d, enemies in action %d", &friends, &enemies), 2)
+      << r.output.substr(first, 120);
+  EXPECT_GT(friends, 0);
+  EXPECT_GT(enemies, 0);
+  const size_t howTo = r.output.rfind("demo: to play yourself");
+  ASSERT_NE(howTo, std::string::npos) << r.output;
+  EXPECT_GT(howTo, first);
+  EXPECT_TRUE(std::filesystem::is_empty(home.path())) << "the demo played in a folder of its own";
 }
 
 TEST(Program, HeadlessRunWritesFrameEventAndLogRecords) {

@@ -83,8 +83,8 @@ TEST_F(SceneFlow, AButtonWithAnEmptySceneNameReloadsTheOpenSceneAfterTheFade) {
   EXPECT_FALSE(Game_Controller_CS::instance->allowPause);
   EXPECT_FALSE(retry->GetComponent<Button>()->enabled());
   EXPECT_FALSE(menuButton->enabled());
-  EXPECT_FALSE(menu->GetComponent<Image>()->enabled());
-  EXPECT_FALSE(GameObject::Find("Menu/Label")->GetComponent<Text>()->enabled());
+  EXPECT_TRUE(menu->GetComponent<Image>()->enabled()) << "a dead button keeps its face while the picture fades";
+  EXPECT_TRUE(GameObject::Find("Menu/Label")->GetComponent<Text>()->enabled());
 
   // The scene is requested once the fade's second has passed in real time, not before.
   Step(39);

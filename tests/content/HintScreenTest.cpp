@@ -88,9 +88,27 @@ TEST_F(HintScreenContent, EveryLineIsTranslatedAndFitsInEveryLanguage) {
       Screen::SetSize(s.width, s.height);
       Step();
       ExpectLabelsFit(*card, 13);
+      // Each block's icon keeps clear of its heading and its lines.
+      for (const char* block : {"Touch", "Keyboard", "Gamepad"}) {
+        const std::string path = std::string("Hint_Screen/Card/Panel/") + block;
+        const Rect heading = ScreenRect(*world().FindObject(path + "/Heading"));
+        const Rect text = ScreenRect(*world().FindObject(path + "/Text"));
+        for (const RectTransform* part : world().FindObject(path + "/Icon")->GetComponentsInChildren<RectTransform>()) {
+          const Rect r = ScreenRect(part->gameObject());
+          EXPECT_TRUE(r.xMax() <= text.x && r.xMax() <= heading.x) << part->gameObject().path();
+        }
+      }
     }
     Screen::SetSize(1280, 720);
     const std::string title = world().FindObject("Hint_Screen/Card/Panel/Title")->GetComponent<Text>()->text();
+    // The keyboard's lines name the mouse and the layout editor's key, the touch lines the zoom.
+    const std::string keyboard = world().FindObject("Hint_Screen/Card/Panel/Keyboard/Text")->GetComponent<Text>()->text();
+    EXPECT_NE(keyboard.find("O "), std::string::npos) << keyboard;
+    if (std::string(language) == "English") {
+      EXPECT_NE(keyboard.find("mouse"), std::string::npos) << keyboard;
+      EXPECT_NE(world().FindObject("Hint_Screen/Card/Panel/Touch/Text")->GetComponent<Text>()->text().find("Zoom"),
+                std::string::npos);
+    }
     if (std::string(language) == "Russian") {
       EXPECT_EQ(title, "Управление");
     }

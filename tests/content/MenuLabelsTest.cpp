@@ -132,17 +132,21 @@ TEST_F(MenuLabels, TheWordsBuiltByCodeReadInTheChosenLanguage) {
     Language::SetLanguage(language);
     world().FindObject("Menu_Canvas")->BroadcastMessage("Localize");
     EXPECT_EQ(Tile(1)->t_Day->text(), Tr(language, "daily.day", 1));
-    // The interstitial's card, once it is up.
+    // The advert card, once a rewarded advert is up (no interstitial at the first start).
+    EXPECT_EQ(world().FindObject("Advert_Close"), nullptr);
+    if (GameObject* daily = world().FindObject("Menu_Canvas/Daily_Window"); daily && daily->activeSelf())
+      Tap("Menu_Canvas/Daily_Window/Frame/Button_Close");
+    Tap("Button_Advert");
     StepSeconds(1.5f);
     ASSERT_NE(world().FindObject("Advert_Close"), nullptr);
-    const std::string title = TextOf("AdvertCard/Advert_Title");
-    EXPECT_EQ(title.rfind(Tr(language, "ads.advertisement") + " · ", 0), 0u) << title;
+    EXPECT_EQ(TextOf("AdvertCard/Advert_Title"), Tr(language, "ads.rewarded"));
     const std::string countdown = TextOf("AdvertCard/Advert_Countdown");
     bool matches = false;
-    for (int s = 1; s <= 5; ++s) matches = matches || countdown == Tr(language, "ads.closes_in", s);
+    for (int s = 1; s <= 5; ++s) matches = matches || countdown == Tr(language, "ads.reward_in", s);
     EXPECT_TRUE(matches) << countdown;
     EXPECT_EQ(TextOf("AdvertCard/Advert_Close/Advert_Close_Label"), Tr(language, "ads.close"));
     CloseAdvert();
+    Tap("Menu_Canvas/Coins_Panel/Button_Daily");
     Tap("Menu_Canvas/Daily_Window/Frame/Content/Day_1/Claim");
     Start();
     EXPECT_EQ(Tile(1)->t_Reward->text(), Tr(language, "daily.collected"));

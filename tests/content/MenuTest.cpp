@@ -48,7 +48,7 @@ class Menu : public ContentFixture {
   }
 };
 
-TEST_F(Menu, IsTheFirstSceneAndLoadsCleanlyWithTheInterstitialOnTop) {
+TEST_F(Menu, IsTheFirstSceneAndLoadsCleanlyWithNoAdvertBeforeAnything) {
   log::Capture log;
   Start();
   EXPECT_EQ(scenes->activeScene().name, "Menu");
@@ -56,12 +56,10 @@ TEST_F(Menu, IsTheFirstSceneAndLoadsCleanlyWithTheInterstitialOnTop) {
   StepSeconds(2);
   EXPECT_EQ(log.Count(log::Level::Error), 0);
   EXPECT_EQ(log.Count(log::Level::Warning), 0);
-  EXPECT_TRUE(log.Contains("Interstitial was loaded."));
-  ASSERT_NE(world().FindObject("Advert_Close"), nullptr) << "the interstitial's card is up";
+  EXPECT_FALSE(log.Contains("Interstitial was loaded."));
+  EXPECT_EQ(world().FindObject("Advert_Close"), nullptr) << "no interstitial at the program's start";
   // The first start of all opens the calendar with day 1 to claim.
   EXPECT_TRUE(world().FindObject("Menu_Canvas/Daily_Window") != nullptr);
-  CloseAdvert();
-  EXPECT_EQ(world().FindObject("Advert_Close"), nullptr);
 }
 
 // Phone screens in landscape and desktop windows.
@@ -227,7 +225,8 @@ TEST_F(Menu, CoinButtonsEarnAndSpendThroughTheWallet) {
   Tap("Button_Free_Coins");
   Tap("Button_Free_Coins");
   EXPECT_EQ(Money(), 100);
-  EXPECT_EQ(Label("Menu_Canvas/Coins_Panel/Button_Free_Coins"), "Reward received!");
+  EXPECT_EQ(Label("Menu_Canvas/Coins_Panel/Button_Free_Coins"), "Collected");
+  EXPECT_FALSE(Interactable("Menu_Canvas/Coins_Panel/Button_Free_Coins"));
   // The badge costs 500: not pressable before the wallet holds it.
   const std::string badge = "Menu_Canvas/Coins_Panel/Button_Badge";
   EXPECT_FALSE(Interactable(badge));
@@ -237,6 +236,7 @@ TEST_F(Menu, CoinButtonsEarnAndSpendThroughTheWallet) {
   Tap(badge);
   EXPECT_EQ(Money(), 50);
   EXPECT_EQ(Label(badge), "Veteran badge: bought");
+  EXPECT_FALSE(Interactable(badge)) << "the bought badge rests";
   Tap(badge);
   EXPECT_EQ(Money(), 50) << "bought once";
   // A rewarded advert watched to its end pays the network's 50 coins once.

@@ -3,8 +3,10 @@
 #include "EconomyFixture.h"
 #include "economy/AdvertismentInterstitial1.h"
 #include "economy/AdvertismentReward.h"
+#include "platform/ads/AdPacing.h"
 #include "platform/ads/AdSystem.h"
 #include "platform/log/Trace.h"
+#include "platform/ui/Text.h"
 
 namespace tb::test {
 namespace {
@@ -70,12 +72,18 @@ TEST_F(Adverts, ARewardedAdvertClosedEarlyPaysNothing) {
 }
 
 TEST_F(Adverts, WithNoNetworkNothingIsShownOrPaidAndTheGameGoesOn) {
-  Install({.online = false});
+  Install({.online = false, .interstitialIntervalSeconds = 0});
+  AdPacing::MarkNaturalBreak();
   AdvertismentReward* r = MakeRewardButton();
   auto* i = MakeWith<AdvertismentInterstitial1>("Interstitial");
   log::Capture log;
   r->RequestRewarded();
-  Step(200);
+  Step(5);
+  GameObject* notice = GameObject::Find("AdvertNotice/AdvertNotice_Panel/AdvertNotice_Text");
+  ASSERT_NE(notice, nullptr) << "the player is told there is no advert";
+  EXPECT_EQ(notice->GetComponent<Text>()->text(), "No advert available, try again later");
+  Step(195);
+  EXPECT_EQ(GameObject::Find("AdvertNotice/AdvertNotice_Panel/AdvertNotice_Text"), nullptr) << "the notice goes after its seconds";
   EXPECT_FALSE(network->card().visible);
   EXPECT_EQ(wallet->CurrentMoney(), 10);
   EXPECT_FALSE(log.Contains("Rewarded was loaded."));
@@ -100,7 +108,8 @@ TEST_F(Adverts, WithoutAnSdkTheComponentsDoNothing) {
 }
 
 TEST_F(Adverts, TheInterstitialIsRequestedAtStartAndShownOnceLoaded) {
-  Install({.fillDelaySeconds = 0.3f, .interstitialSeconds = 2});
+  Install({.fillDelaySeconds = 0.3f, .interstitialSeconds = 2, .interstitialIntervalSeconds = 0});
+  AdPacing::MarkNaturalBreak();
   log::Capture log;
   auto* i = MakeWith<AdvertismentInterstitial1>("Interstitial");
   Step();
@@ -130,8 +139,41 @@ TEST_F(Adverts, ARepeatedRewardedRequestDestroysTheEarlierAdvert) {
   EXPECT_EQ(wallet->CurrentMoney(), 60);
 }
 
+// The pacing of a scene's interstitial: a start without a break, or sooner than the interval after
+// the program's start or the last one, shows none; the break is used up by the first start.
+TEST_F(Adverts, AScenesInterstitialShowsOnlyAtABreakAndOncePerInterval) {
+  Install({.fillDelaySeconds = 0.1f, .interstitialSeconds = 1, .interstitialIntervalSeconds = 10});
+  // Each scene start plays about 1.55 s; the times below are since the program's start.
+  struct Case {
+    float wait;  // real seconds played before the scene starts
+    bool atBreak;
+    bool shown;
+  } cases[] = {
+      {0, false, false},  // the program's start
+      {1, true, false},   // 2.6 s: a break, within the interval after the start
+      {7, false, false},  // 11.1 s: no break
+      {0, true, true},    // 12.7 s
+      {0, true, false},   // 14.2 s: within the interval after the last one
+      {9, true, true},    // 24.8 s
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "after " << c.wait << " s, break " << c.atBreak);
+    StepSeconds(c.wait);
+    if (c.atBreak) AdPacing::MarkNaturalBreak();
+    const int requests = network->requestCount();
+    auto* i = MakeWith<AdvertismentInterstitial1>("Interstitial");
+    Step();
+    EXPECT_EQ(network->requestCount() - requests, c.shown ? 1 : 0);
+    EXPECT_FALSE(AdPacing::breakPending());
+    StepSeconds(1.5f);
+    Destroy(i->gameObject());
+    Step();
+  }
+}
+
 TEST_F(Adverts, ARepeatedInterstitialRequestDestroysTheEarlierAdvert) {
-  Install({.fillDelaySeconds = 0.5f});
+  Install({.fillDelaySeconds = 0.5f, .interstitialIntervalSeconds = 0});
+  AdPacing::MarkNaturalBreak();
   auto* i = MakeWith<AdvertismentInterstitial1>("Interstitial");
   Step();  // its Start requested one
   StepSeconds(0.2f);

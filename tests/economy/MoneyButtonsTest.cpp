@@ -49,7 +49,10 @@ TEST_F(RewardButtons, EachTypePaysAsOftenAsItShould) {
     MoneyRewardButton* b = MakeButton(c.type);
     for (int i = 0; i < 3; ++i) Press(b);
     EXPECT_EQ(wallet->CurrentMoney(), c.afterThreePresses) << int(c.type);
-    EXPECT_EQ(label->text(), c.type == RewardButtonType::None ? "Бесплатно" : "Награда получена!");
+    // A button that pays once says so and rests; the others show their texts again.
+    const bool once = c.type == RewardButtonType::SingleUse || c.type == RewardButtonType::OneUseInGame;
+    EXPECT_EQ(label->text(), once ? "Collected" : c.type == RewardButtonType::None ? "Бесплатно" : "Награда получена!");
+    EXPECT_EQ(b->GetComponent<Button>()->interactable(), !once);
     Destroy(b->gameObject());
     Step();
   }
@@ -61,6 +64,8 @@ TEST_F(RewardButtons, SingleUsePaysAgainAfterBeingDisabledAndEnabled) {
   Press(b);
   b->SetEnabled(false);
   b->SetEnabled(true);
+  EXPECT_EQ(label->text(), "Бесплатно") << "the label comes back with the button";
+  EXPECT_TRUE(b->GetComponent<Button>()->interactable());
   Press(b);
   EXPECT_EQ(wallet->CurrentMoney(), 200);
   EXPECT_FALSE(store().HasKey("#ID_0001_state"));
@@ -76,7 +81,8 @@ TEST_F(RewardButtons, OneUseInGameStaysClaimedAcrossARestart) {
   Restart();
   wallet = MakeWallet();
   b = MakeButton(RewardButtonType::OneUseInGame);
-  EXPECT_EQ(label->text(), "Бесплатно");  // the editor text again
+  EXPECT_EQ(label->text(), "Collected") << "a claimed button says so after a restart";
+  EXPECT_FALSE(b->GetComponent<Button>()->interactable());
   Press(b);
   EXPECT_EQ(wallet->CurrentMoney(), 0);
   EXPECT_EQ(store().GetInt("#ID_0001_state"), -1);
@@ -90,7 +96,7 @@ TEST_F(RewardButtons, WithChangeTextTheLabelShowsTheAmountWhenEnabled) {
   Restart();
   wallet = MakeWallet();
   MakeButton(RewardButtonType::OneUseInGame, true);
-  EXPECT_EQ(label->text(), "100");
+  EXPECT_EQ(label->text(), "Collected");
 }
 
 TEST_F(RewardButtons, MultipleUseRestoresTheLabelRestoreTimeAfterTheLastPress) {
@@ -154,6 +160,8 @@ TEST_F(PurchaseButtons, ButtonsOfTheSamePriceShareOneFlag) {
   EXPECT_EQ(Label(a), "Куплено");
   EXPECT_TRUE(b->IsActiv());
   EXPECT_EQ(Label(b), "Куплено");
+  EXPECT_FALSE(a->GetComponent<Button>()->interactable()) << "a bought button rests";
+  EXPECT_FALSE(b->GetComponent<Button>()->interactable());
   EXPECT_FALSE(other->IsActiv());
   log::Capture log;
   b->OnBtnClick();

@@ -57,7 +57,6 @@ TEST_F(LayoutEditor, AppliedPlacementsAndOpacityComeBackAfterARestart) {
   ExpectNear(Pos(fire_), {615, 90});
   MarkOf(forward_)->Move({-10, 40});
   MarkOf(forward_)->Selected();
-  window_->opacitySlider->SetValue(0.5f);  // the first notification is swallowed
   window_->opacitySlider->SetValue(0.4f);
   EXPECT_FLOAT_EQ(Opacity(forward_), 0.4f);
   int applied = 0;
@@ -131,9 +130,7 @@ TEST_F(LayoutEditor, CancelRestoresPlacementAndSizeButKeepsOpacity) {
   const Vector2 markSize = Rt(mark).sizeDelta();
   mark->Move({25, 25});
   mark->Selected();
-  window_->sizeSlider->SetValue(1.1f);  // swallowed
   window_->sizeSlider->SetValue(1.5f);
-  window_->opacitySlider->SetValue(0.8f);  // swallowed
   window_->opacitySlider->SetValue(0.3f);
   ASSERT_NE(Size(fire_), Vector2(100, 100));
 
@@ -156,8 +153,8 @@ TEST_F(LayoutEditor, SizeFactorGrowsTheControlAboutItsCentreAndTheMarkAlong) {
   EXPECT_FLOAT_EQ(window_->sizeSlider->value(), 1);
   EXPECT_FLOAT_EQ(window_->sizeSlider->minValue(), 0.5f);
   EXPECT_FLOAT_EQ(window_->sizeSlider->maxValue(), 1.7f);
-  window_->sizeSlider->SetValue(1.2f);  // swallowed
-  EXPECT_EQ(Size(fire_), Vector2(100, 100));
+  window_->sizeSlider->SetValue(1.2f);
+  ExpectNear(Size(fire_), {120, 120});
   window_->sizeSlider->SetValue(1.7f);
   ExpectNear(Size(fire_), {170, 170});
   ExpectNear(ScreenCentre(fire_), centre);
@@ -170,33 +167,40 @@ TEST_F(LayoutEditor, SizeFactorGrowsTheControlAboutItsCentreAndTheMarkAlong) {
   ExpectNear(Size(fire_), {170, 170});
 }
 
-TEST_F(LayoutEditor, TheFirstSliderNotificationAfterSelectingIsSwallowed) {
+TEST_F(LayoutEditor, TheFirstSliderTapAfterSelectingChangesTheControl) {
   BuildScene();
   editor_->ActiveCustomizer();
-  MarkOf(fire_)->Selected();
+  Step();
+  Tap(Centre(Rt(MarkOf(fire_))) + Vector2(0, 30));  // inside the mark, off the handle
+  ASSERT_EQ(window_->currentLayout.get(), fire_);
   EXPECT_TRUE(window_->content->activeSelf());
-  EXPECT_EQ(window_->currentLayout.get(), fire_);
-  EXPECT_TRUE(window_->internalMod);
-  EXPECT_TRUE(window_->internalOpaMod);
-  window_->OnOpacityChange(0.1f);
-  window_->OnSizeChange(0.6f);
-  EXPECT_FLOAT_EQ(Opacity(fire_), 1);
+  // Selecting shows the control's values and changes nothing.
+  EXPECT_FLOAT_EQ(window_->sizeSlider->value(), 1);
+  EXPECT_FLOAT_EQ(window_->opacitySlider->value(), 1);
   EXPECT_EQ(Size(fire_), Vector2(100, 100));
-  window_->OnOpacityChange(0.1f);
-  window_->OnSizeChange(0.6f);
-  EXPECT_FLOAT_EQ(Opacity(fire_), 0.1f);
-  ExpectNear(Size(fire_), {60, 60});
+  EXPECT_FLOAT_EQ(Opacity(fire_), 1);
 
-  // Selecting another control swallows again; a control that allows no size hides the slider.
+  // The first tap near the end of Size counts: 0.5 + 0.95 x 1.2 = 1.64.
+  Tap(AlongSlider(window_->sizeSlider.get(), 0.95f));
+  EXPECT_NEAR(window_->sizeSlider->value(), 1.64f, 1e-3f);
+  ExpectNear(Size(fire_), {164, 164});
+  Tap(AlongSlider(window_->opacitySlider.get(), 0.5f));
+  EXPECT_NEAR(Opacity(fire_), 0.51f, 1e-3f);
+
+  // Selecting another control shows its values; a control that allows no size hides the slider.
   forward_->allowModifySize = false;
-  MarkOf(forward_)->Selected();
+  Tap(Centre(Rt(MarkOf(forward_))) + Vector2(0, 30));
+  ASSERT_EQ(window_->currentLayout.get(), forward_);
   EXPECT_FALSE(window_->sizeSlider->gameObject().activeSelf());
-  window_->OnOpacityChange(0.5f);
-  EXPECT_FLOAT_EQ(Opacity(forward_), 1);
-  // Without a current control the opacity slider changes nothing.
+  EXPECT_FLOAT_EQ(window_->opacitySlider->value(), 1);
+  EXPECT_NEAR(Opacity(fire_), 0.51f, 1e-3f);
+  Tap(AlongSlider(window_->opacitySlider.get(), 0.25f));
+  EXPECT_NEAR(Opacity(forward_), 0.265f, 1e-3f);
+  // With the window hidden its sliders take no taps.
   window_->Hide();
-  window_->OnOpacityChange(0.5f);
-  EXPECT_FLOAT_EQ(Opacity(forward_), 1);
+  Step();
+  Tap(AlongSlider(window_->opacitySlider.get(), 0.9f));
+  EXPECT_NEAR(Opacity(forward_), 0.265f, 1e-3f);
 }
 
 TEST_F(LayoutEditor, SelectionTintsTheTappedMarkOnly) {
@@ -268,7 +272,6 @@ TEST_F(LayoutEditor, StepButtonsResetAndResetAll) {
   window_->Move(-2);
   ExpectNear(ScreenCentre(fire_), centre + Vector2(0, 2));
 
-  window_->opacitySlider->SetValue(0.9f);  // swallowed
   window_->opacitySlider->SetValue(0.5f);
   window_->ResetLayout();
   ExpectNear(Pos(fire_), {600, 100});

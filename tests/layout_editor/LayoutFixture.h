@@ -82,8 +82,10 @@ class LayoutFixture : public WorldFixture {
     Rt(go).SetSizeDelta({0, 0});
     return go;
   }
-  Slider* MakeSlider(std::string name, GameObject* parent) {
-    GameObject* go = MakeBox(std::move(name), parent, 0, 0, 160, 20);
+  // A slider the pointer can hit (its image is the raycast target), at (0, y) of the canvas.
+  Slider* MakeSlider(std::string name, GameObject* parent, float y) {
+    GameObject* go = MakeBox(std::move(name), parent, 0, y, 160, 20);
+    go->AddComponent<Image>();
     return go->AddComponent<Slider>();
   }
 
@@ -121,8 +123,8 @@ class LayoutFixture : public WorldFixture {
     GameObject* props = MakeStretch("Props", windowContent);
     window_->content = windowContent;
     window_->propsWindow = props;
-    window_->opacitySlider = MakeSlider("Opacity", props);
-    window_->sizeSlider = MakeSlider("Size", props);
+    window_->opacitySlider = MakeSlider("Opacity", props, 0);
+    window_->sizeSlider = MakeSlider("Size", props, 30);
     window_->visibilityImg = MakeBox("Toggle", windowContent, 0, 0, 20, 20)->AddComponent<Image>();
     window_->visibleIcons = {"Circle", "Ring"};
 
@@ -151,6 +153,20 @@ class LayoutFixture : public WorldFixture {
     return Vector2(corners[0] + corners[2]) * 0.5f;
   }
   static float Opacity(bl_ModifiableLayout* c) { return c->CanvasAlpha()->alpha; }
+
+  // A tap (press and release, one frame each) at a screen point.
+  void Tap(Vector2 at) {
+    input_->QueuePointerDown(1, at);
+    Step();
+    input_->QueuePointerUp(1);
+    Step();
+  }
+  // The screen point at fraction n along a left-to-right slider, on its middle line.
+  static Vector2 AlongSlider(Slider* s, float n) {
+    Vector3 corners[4];
+    Rt(s).GetWorldCorners(corners);
+    return {corners[0].x + (corners[2].x - corners[0].x) * n, (corners[0].y + corners[2].y) * 0.5f};
+  }
 
   TempDir data_;
   InputSystem* input_ = nullptr;

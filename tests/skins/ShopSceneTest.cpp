@@ -38,7 +38,7 @@ TEST_F(ShopScene, AScenesShopBuysAndTheNextRunWearsThePurchase) {
 
   At<Button>("Canvas/Shop/Desert/Buy")->Press();
   EXPECT_EQ(MoneySystem::Instance()->CurrentMoney(), 200);
-  EXPECT_EQ(At<Text>("Canvas/Shop/Desert/Buy/Label")->text(), "Использовать");
+  EXPECT_EQ(At<Text>("Canvas/Shop/Desert/Buy/Label")->text(), "Worn");
   EXPECT_EQ(Slot("Preview/LightTank", 1), Mat("Skin_Desert"));
   EXPECT_EQ(At<MeshRenderer>("Preview/LightTank")->materialNames()[1], "Skin_Desert");
 
@@ -48,7 +48,7 @@ TEST_F(ShopScene, AScenesShopBuysAndTheNextRunWearsThePurchase) {
   Load();
   EXPECT_EQ(Slot("Preview/LightTank", 1), Mat("Skin_Desert"));
   EXPECT_EQ(Slot("Preview/HeavyTank", 0), Mat("Skin_FactoryGreen"));
-  EXPECT_EQ(At<Text>("Canvas/Shop/Desert/Buy/Label")->text(), "Использовать");
+  EXPECT_EQ(At<Text>("Canvas/Shop/Desert/Buy/Label")->text(), "Worn");
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ TEST_F(CatalogueItem, AnItemWhoseModelHasNotAdoptedItsContainerYetFindsTheCatalo
   EXPECT_TRUE(item->isOpened());
   EXPECT_EQ(wallet->CurrentMoney(), 60);
   EXPECT_EQ(light_->Skins()->CurrentSkin()->skinName, "Winter");
-  EXPECT_EQ(label->text(), std::string(SkinItem::kUseLabel));
+  EXPECT_EQ(label->text(), "Worn");
 }
 
 }  // namespace

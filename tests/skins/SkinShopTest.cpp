@@ -113,7 +113,7 @@ TEST_F(SkinShopTest, ExactBalanceLeavesZeroAndTheItemStaysPressableAsOwned) {
   Step();
   EXPECT_EQ(winter->priceText->text(), "250");
   EXPECT_EQ(Label(winter), "Купить");
-  EXPECT_EQ(Label(green), "Использовать");  // owned from the start
+  EXPECT_EQ(Label(green), "Worn");  // owned and worn from the start
   EXPECT_TRUE(Pressable(winter));
   EXPECT_FALSE(Pressable(urban));
 
@@ -122,7 +122,8 @@ TEST_F(SkinShopTest, ExactBalanceLeavesZeroAndTheItemStaysPressableAsOwned) {
   winter->buyButton->Press();
   trace::SetListener(nullptr);
   EXPECT_EQ(wallet->CurrentMoney(), 0);
-  EXPECT_EQ(Label(winter), "Использовать");
+  EXPECT_EQ(Label(winter), "Worn");
+  EXPECT_EQ(Label(green), "Use");
   EXPECT_TRUE(Pressable(winter));
   EXPECT_FALSE(Pressable(urban));
   EXPECT_NE(std::find(purchases.begin(), purchases.end(), "purchase"), purchases.end());
@@ -132,6 +133,8 @@ TEST_F(SkinShopTest, ExactBalanceLeavesZeroAndTheItemStaysPressableAsOwned) {
   green->buyButton->Press();
   EXPECT_EQ(Slot(light_, 1), Mat("Skin_FactoryGreen"));
   EXPECT_EQ(wallet->CurrentMoney(), 0);
+  EXPECT_EQ(Label(green), "Worn");
+  EXPECT_EQ(Label(winter), "Use");
 }
 
 TEST_F(SkinShopTest, PressingTheWornSkinAgainRewritesAndRepaintsWithoutCharging) {
@@ -173,17 +176,18 @@ TEST_F(SkinShopTest, ListenersEndWithTheirOwnersAndRepeatedInitAddsNone) {
   SkinShop* shop = MakeShop({desert});
   Step();
   const size_t walletListeners = wallet->MoneyChanged.size();
+  const size_t catalogueListeners = master->UpdateSkin.size();
   shop->InitItems();
   desert->Init();
   desert->OnUpdateSkinData();
   EXPECT_EQ(wallet->MoneyChanged.size(), walletListeners);
+  EXPECT_EQ(master->UpdateSkin.size(), catalogueListeners);
 
-  const size_t catalogueListeners = master->UpdateSkin.size();
   Destroy(desert->gameObject());
   Destroy(light_->gameObject());
   Step();
   EXPECT_EQ(wallet->MoneyChanged.size(), walletListeners - 1);
-  EXPECT_EQ(master->UpdateSkin.size(), catalogueListeners - 1);
+  EXPECT_EQ(master->UpdateSkin.size(), catalogueListeners - 2) << "the model's and the item's";
   // Raising both after the removal reaches nobody removed.
   wallet->AddMoney(500);
   EXPECT_TRUE(master->BuySkin("Light", "Urban"));
@@ -205,7 +209,7 @@ TEST_F(SkinShopTest, UnknownSkinIsInertAndNoWalletChargesNothing) {
   EXPECT_TRUE(Pressable(urban));
   urban->buyButton->Press();
   EXPECT_TRUE(master->SkinIsOpened("Light", "Urban"));
-  EXPECT_EQ(Label(urban), "Использовать");
+  EXPECT_EQ(Label(urban), "Worn");
 }
 
 TEST_F(SkinShopTest, TheMasterFillsInItsShopOnceLoaded) {
@@ -220,7 +224,7 @@ TEST_F(SkinShopTest, TheMasterFillsInItsShopOnceLoaded) {
   world().EndBatch();
   Step();
   EXPECT_EQ(green->itemID(), 0);
-  EXPECT_EQ(Label(green), "Использовать");
+  EXPECT_EQ(Label(green), "Worn");
 }
 
 }  // namespace

@@ -125,6 +125,7 @@ TEST_F(ShellTest, AKillIsCreditedOnlyForTheHitThatDestroysTheTank) {
   ASSERT_EQ(score.killCredits.size(), 1u);
   EXPECT_EQ(score.killCredits[0], spawnerObject->handle());
   EXPECT_EQ(score.killedReports, 1);
+  EXPECT_EQ(score.hitReports, 2) << "each shell that struck the tank counts for the accuracy";
   EXPECT_TRUE(t.root->CompareTag("Finish"));
   Shoot({0, 0, 30});  // the wreck
   Step(3);

@@ -58,7 +58,10 @@ class ScoreProbe final : public ScoreLink {
   std::vector<float> durabilityReports;
   int killedReports = 0;
   std::vector<ObjectHandle> killCredits;
+  int shotReports = 0, hitReports = 0;
   float Get_Kill_Hight() const override { return killHight; }
+  void Update_Shots_Count(const Ref<Spawner_CS>&) override { ++shotReports; }
+  void Update_Hits_Count(const Ref<Spawner_CS>&) override { ++hitReports; }
   void Update_Current_Durability(const Ref<Spawner_CS>&, float current, float) override {
     durabilityReports.push_back(current);
   }

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include <fmt/format.h>
 
+#include "platform/ads/AdPacing.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -28,7 +28,14 @@ constexpr CardDefault kCardDefaults[] = {
     {"ads.advertisement", "Advertisement"}, {"ads.rewarded", "Rewarded advertisement"},
     {"ads.closes_in", "Closes in {0} s"},   {"ads.reward_in", "Reward in {0} s"},
     {"ads.close", "Close"},
+    {"ads.unavailable", "No advert available, try again later"},
 };
+
+// The key of a notice asked for and not shown yet (empty: none).
+std::string& PendingNotice() {
+  static std::string key;
+  return key;
+}
 
 // A widget node stretched over its parent (with margins in canvas units) or, with size, a box
 // anchored at anchor.
@@ -74,6 +81,8 @@ std::string AdSystem::CardText(std::string_view key) {
 }
 void AdSdk::SetCurrent(AdSdk* sdk) { gCurrent = sdk; }
 
+void AdSystem::ShowNotice(std::string_view key) { PendingNotice() = std::string(key); }
+
 AdSystem::AdSystem(std::unique_ptr<AdSdk> sdk) : sdk_(std::move(sdk)) { AdSdk::SetCurrent(sdk_.get()); }
 
 AdSystem::~AdSystem() {
@@ -81,6 +90,9 @@ AdSystem::~AdSystem() {
 }
 
 TestAdNetwork& AdSystem::Install(World& world, const TestAdNetworkSettings& settings) {
+  // A new run of the program: its start is no time for an interstitial.
+  AdPacing::SetIntervalSeconds(settings.interstitialIntervalSeconds);
+  AdPacing::Reset(Time::realtimeAsDouble());
   auto network = std::make_unique<TestAdNetwork>(settings);
   TestAdNetwork& ref = *network;
   world.AddSystem(std::make_unique<AdSystem>(std::move(network)));
@@ -95,6 +107,36 @@ void AdSystem::OnInput() {
     card->SetActive(false);
     shownSeconds_ = -1;
   }
+  UpdateNotice();
+}
+
+void AdSystem::UpdateNotice() {
+  const double now = Time::realtimeAsDouble();
+  if (!PendingNotice().empty()) {
+    if (!notice_) {
+      World& world = World::Current();
+      RectTransform& root = Node(world, "AdvertNotice", nullptr);
+      notice_ = &root.gameObject();
+      world.DontDestroyOnLoad(root.gameObject());
+      root.gameObject().AddComponent<Canvas>()->SetSortingOrder(kCardSortingOrder - 1);
+      RectTransform& panel = Node(world, "AdvertNotice_Panel", &root);
+      Box(panel, {0.5f, 0}, {720, 64}, {0, 110});
+      Image* face = panel.gameObject().AddComponent<Image>();
+      face->SetSprite("RoundedRect");
+      face->type = ImageType::Sliced;
+      face->SetColor(Color(0.07f, 0.09f, 0.11f, 0.94f));
+      face->SetRaycastTarget(false);
+      RectTransform& line = Node(world, "AdvertNotice_Text", &panel);
+      Stretch(line);
+      noticeText_ = &Label(line.gameObject(), 24, Color(1, 0.86f, 0.45f, 1));
+    }
+    if (Text* text = noticeText_.get()) text->SetText(CardText(PendingNotice()));
+    PendingNotice().clear();
+    noticeUntil_ = now + kNoticeSeconds;
+    notice_->SetActive(true);
+  } else if (GameObject* notice = notice_.get(); notice && notice->activeSelf() && now >= noticeUntil_) {
+    notice->SetActive(false);
+  }
 }
 
 void AdSystem::ShowCard(const AdCardView& view) {
@@ -106,23 +148,29 @@ void AdSystem::ShowCard(const AdCardView& view) {
     world.DontDestroyOnLoad(root.gameObject());
     Canvas* canvas = root.gameObject().AddComponent<Canvas>();
     canvas->SetSortingOrder(kCardSortingOrder);
-
+    // The game's own look: a dimmed screen under a rounded panel with a gold title, the
+    // countdown and a close button of the game's buttons.
     RectTransform& backdrop = Node(world, "Advert_Backdrop", &root);
     Stretch(backdrop);
-    backdrop.gameObject().AddComponent<Image>()->SetColor(Color(0.05f, 0.06f, 0.09f, 1));
-
+    backdrop.gameObject().AddComponent<Image>()->SetColor(Color(0.02f, 0.03f, 0.04f, 0.88f));
+    RectTransform& panel = Node(world, "Advert_Panel", &root);
+    Box(panel, {0.5f, 0.5f}, {760, 400}, {0, 0});
+    Image* frame = panel.gameObject().AddComponent<Image>();
+    frame->SetSprite("RoundedRect");
+    frame->type = ImageType::Sliced;
+    frame->SetColor(Color(0.07f, 0.09f, 0.11f, 0.97f));
     RectTransform& title = Node(world, "Advert_Title", &root);
-    Box(title, {0.5f, 0.5f}, {900, 120}, {0, 80});
-    title_ = &Label(title.gameObject(), 40, Color(1, 0.85f, 0.3f, 1));
-
+    Box(title, {0.5f, 0.5f}, {700, 90}, {0, 110});
+    title_ = &Label(title.gameObject(), 40, Color(1, 0.86f, 0.45f, 1));
     RectTransform& countdown = Node(world, "Advert_Countdown", &root);
-    Box(countdown, {0.5f, 0.5f}, {900, 80}, {0, -40});
-    countdown_ = &Label(countdown.gameObject(), 28, Color(0.9f, 0.9f, 0.9f, 1));
-
+    Box(countdown, {0.5f, 0.5f}, {700, 70}, {0, 10});
+    countdown_ = &Label(countdown.gameObject(), 28, Color(0.9f, 0.92f, 0.95f, 1));
     RectTransform& close = Node(world, "Advert_Close", &root);
-    Box(close, {1, 1}, {260, 84}, {-24, -24});
+    Box(close, {0.5f, 0.5f}, {280, 78}, {0, -110});
     Image* face = close.gameObject().AddComponent<Image>();
-    face->SetColor(Color(0.8f, 0.2f, 0.2f, 1));
+    face->SetSprite("RoundedRect");
+    face->type = ImageType::Sliced;
+    face->SetColor(Color(0.3f, 0.34f, 0.4f, 0.97f));
     Button* button = close.gameObject().AddComponent<Button>();
     button->SetTargetGraphic(face);
     AdSdk* sdk = sdk_.get();
@@ -141,7 +189,7 @@ void AdSystem::ShowCard(const AdCardView& view) {
     const bool rewarded = view.format == AdFormat::Rewarded;
     countdownFormat_ = CardText(rewarded ? "ads.reward_in" : "ads.closes_in");
     if (Text* title = title_.get())
-      title->SetText(fmt::format("{} · {}", CardText(rewarded ? "ads.rewarded" : "ads.advertisement"), view.unitId));
+      title->SetText(CardText(rewarded ? "ads.rewarded" : "ads.advertisement"));
     if (Text* close = close_.get()) close->SetText(CardText("ads.close"));
   }
   const int seconds = int(std::ceil(view.secondsLeft));

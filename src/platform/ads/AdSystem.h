@@ -13,6 +13,10 @@
 // countdown; "{0}" stands for the whole seconds left) and "ads.close" (the close button). A key
 // the source leaves empty, or a source that is not set, shows the English default. The source is
 // asked when an advert comes on screen, not every frame.
+//
+// A notice is a short line over everything at the bottom of the screen for kNoticeSeconds (object
+// "AdvertNotice"), such as "ads.unavailable" ("No advert available, try again later") when the
+// player asked for an advert the network could not give.
 #include <functional>
 #include <memory>
 #include <string>
@@ -30,6 +34,7 @@ class AdSystem final : public WorldSystem {
  public:
   // The card's canvas sorts above every other overlay canvas.
   static constexpr int kCardSortingOrder = 30000;
+  static constexpr float kNoticeSeconds = 3;
 
   explicit AdSystem(std::unique_ptr<AdSdk> sdk);
   ~AdSystem() override;
@@ -42,6 +47,8 @@ class AdSystem final : public WorldSystem {
   static void SetTextSource(TextSource source);
   // The text the card shows for key: the source's, else the English default.
   static std::string CardText(std::string_view key);
+  // Shows the notice of this key (see above) from the next frame on. Main thread only.
+  static void ShowNotice(std::string_view key);
 
   AdSdk& sdk() const { return *sdk_; }
   // The card's root object while it exists (made when the first advert shows).
@@ -51,12 +58,16 @@ class AdSystem final : public WorldSystem {
 
  private:
   void ShowCard(const AdCardView& view);
+  void UpdateNotice();
 
   std::unique_ptr<AdSdk> sdk_;
   Ref<GameObject> card_;
   Ref<Text> title_;
   Ref<Text> countdown_;
   Ref<Text> close_;
+  Ref<GameObject> notice_;
+  Ref<Text> noticeText_;
+  double noticeUntil_ = 0;  // real time
   std::string countdownFormat_;  // of the advert on screen, with "{0}" for the seconds
   // What the card shows now, so texts change only when it does.
   AdFormat shownFormat_ = AdFormat::Interstitial;

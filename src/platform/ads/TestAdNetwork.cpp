@@ -445,6 +445,8 @@ Result<TestAdNetworkSettings> LoadTestAdNetworkSettings(std::string_view assetNa
   if (!rate(s.duplicateRewardRate)) return Fail("{}: duplicateRewardRate must lie in 0..1", file->string());
   if (!(s.interstitialSeconds > 0)) return Fail("{}: interstitialSeconds must be more than 0", file->string());
   if (!(s.rewardedSeconds > 0)) return Fail("{}: rewardedSeconds must be more than 0", file->string());
+  if (!(s.interstitialIntervalSeconds >= 0))
+    return Fail("{}: interstitialIntervalSeconds must be 0 or more", file->string());
   return s;
 }
 

@@ -30,6 +30,8 @@ struct TestAdNetworkSettings {
   float interstitialSeconds = 5;       // countdown of an interstitial card [Limit: > 0]
   float rewardedSeconds = 5;           // watch time of a rewarded card [Limit: > 0]
   uint32_t seed = 1;                   // the network's own random numbers
+  // The game's pacing of interstitials (AdPacing): real seconds at least between two [Limit: >= 0]
+  float interstitialIntervalSeconds = 180;
 
   static constexpr auto Fields() {
     using S = TestAdNetworkSettings;
@@ -41,7 +43,8 @@ struct TestAdNetworkSettings {
                       JsonField{"duplicateRewardRate", &S::duplicateRewardRate},
                       JsonField{"interstitialSeconds", &S::interstitialSeconds},
                       JsonField{"rewardedSeconds", &S::rewardedSeconds},
-                      JsonField{"seed", &S::seed}};
+                      JsonField{"seed", &S::seed},
+                      JsonField{"interstitialIntervalSeconds", &S::interstitialIntervalSeconds}};
   }
 };
 

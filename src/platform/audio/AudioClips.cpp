@@ -11,9 +11,8 @@
 
 namespace tb {
 namespace {
-constexpr std::string_view kBuiltin[] = {"engine_loop", "gun_shot",    "impact",     "explosion",
-                                         "bgm_battle",  "bgm_victory", "bgm_defeat", "ui_click",
-                                         "kill_confirm"};
+constexpr std::string_view kBuiltin[] = {"engine_loop", "gun_shot",   "impact",   "explosion",   "bgm_battle",
+                                         "bgm_victory", "bgm_defeat", "bgm_menu", "ui_click", "kill_confirm"};
 
 AudioClipPtr MakeBuiltin(std::string_view name) {
   if (name == "engine_loop") return AudioSynth::EngineLoop();
@@ -25,6 +24,7 @@ AudioClipPtr MakeBuiltin(std::string_view name) {
   if (name == "bgm_battle") return TuneSynth::Render(TuneSynth::BattleMarch());
   if (name == "bgm_victory") return TuneSynth::Render(TuneSynth::VictoryFanfare());
   if (name == "bgm_defeat") return TuneSynth::Render(TuneSynth::DefeatLament());
+  if (name == "bgm_menu") return TuneSynth::Render(TuneSynth::MenuTheme());
   return nullptr;
 }
 

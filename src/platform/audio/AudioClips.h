@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide clips by name: the built-in synthesized ones ("engine_loop", "gun_shot",
-// "impact", "explosion", "bgm_battle", "bgm_victory", "bgm_defeat", "ui_click"), made on first
-// request and kept, plus any clip registered under its own name (a WAV file read at start, say).
+// "impact", "explosion", "bgm_battle", "bgm_victory", "bgm_defeat", "bgm_menu", "ui_click"), made
+// on first request and kept, plus any clip registered under its own name (a WAV file read at
+// start, say).
 // Main thread only.
 #include <span>
 #include <string_view>

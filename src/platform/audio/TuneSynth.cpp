@@ -521,4 +521,22 @@ Tune TuneSynth::DefeatLament() {
   return t;
 }
 
+Tune TuneSynth::MenuTheme() {
+  Tune t;
+  t.name = "bgm_menu";
+  t.bpm = 84;
+  t.beats = 32;
+  t.voices = {
+      {"flute", Instrument::Flute, 0.8f,
+       "D5:1.5 A4:.5 F4:1 A4:1 | G4:1 Bb4:1 D5:2 | C5:1.5 A4:.5 F4:1 C5:1 | A4:3 r:1 | "
+       "D5:1.5 E5:.5 F5:1 D5:1 | G5:1 F5:1 E5:1 D5:1 | C#5:1 E5:1 A4:1 C#5:1 | D5:3 r:1"},
+      {"strings", Instrument::Strings, 0.45f,
+       "[D3,F3,A3]:4 | [G3,Bb3,D4]:4 | [F3,A3,C4]:4 | [F3,A3,C4]:4 | [D3,F3,A3]:4 | [G3,Bb3,D4]:4 | "
+       "[A3,C#4,E4]:4 | [D3,F3,A3]:4"},
+      {"bass", Instrument::Bass, 0.5f,
+       "D2:2 A1:2 | G1:2 D2:2 | F2:2 C2:2 | F2:2 A1:2 | D2:2 A1:2 | G1:2 D2:2 | A1:2 E2:2 | D2:2 D2:2"},
+  };
+  return t;
+}
+
 }  // namespace tb

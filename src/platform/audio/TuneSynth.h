@@ -67,6 +67,7 @@ class TuneSynth {
   static Tune BattleMarch();
   static Tune VictoryFanfare();
   static Tune DefeatLament();
+  static Tune MenuTheme();
 };
 
 }  // namespace tb

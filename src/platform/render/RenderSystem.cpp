@@ -160,6 +160,8 @@ void RenderSystem::EnvironmentForFrame() {
     current_.softShadows = sun->shadows() == LightShadows::Soft;
     current_.shadowStrength = sun->shadowStrength();
   }
+  if (shadowQuality_ == ShadowQuality::Off) current_.shadows = false;
+  if (shadowQuality_ != ShadowQuality::High) current_.softShadows = false;
 }
 
 void RenderSystem::Collect() {

@@ -19,6 +19,10 @@ namespace tb {
 
 class Window;
 
+// How the sun's shadows are drawn, whatever the scene's light asks for: none, hard (one tap per
+// pixel) or as the scene's light authors them (soft where it asks for soft shadows).
+enum class ShadowQuality { Off = 0, Low = 1, High = 2 };
+
 struct RenderSystemSettings {
   std::unique_ptr<Renderer> renderer;  // required; owned by the system
   // Windowed: the window whose vertical sync follows Time::vSyncCount().
@@ -50,6 +54,11 @@ class RenderSystem final : public WorldSystem {
   Environment& baseEnvironment() { return base_; }
   // What the last frame was drawn with.
   const Environment& environment() const { return current_; }
+  // Applied from the next frame on.
+  void SetShadowQuality(ShadowQuality quality) { shadowQuality_ = quality; }
+  ShadowQuality shadowQuality() const { return shadowQuality_; }
+  // The game's window (null when headless).
+  Window* window() const { return window_; }
 
   // 2D drawing after the 3D cameras, lowest order first (the UI: canvases at 100, the overlay at
   // 200). Returns an id for RemoveDrawPass.
@@ -75,6 +84,7 @@ class RenderSystem final : public WorldSystem {
   std::function<void(int&, int&)> screenSize_;
   int appliedVSync_ = -1;
   Environment base_, current_;
+  ShadowQuality shadowQuality_ = ShadowQuality::High;
   struct Pass {
     int id, order;
     DrawPass draw;

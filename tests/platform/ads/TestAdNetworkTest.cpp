@@ -256,14 +256,19 @@ TEST_F(Rewarded, TheCardCoversTheScreenCountsDownAndItsCloseButtonEndsTheAdvert)
   EXPECT_EQ(countdown->text(), "Reward in 2 s");
   StepSeconds(1.0f);
   EXPECT_EQ(countdown->text(), "Reward in 1 s");
-  // Every touch lands on the card: the backdrop, or the close button in the top-right corner.
+  // Every touch lands on the card: the backdrop, the panel, or the close button below the
+  // countdown.
   auto* ui = world().AddSystem(std::make_unique<UISystem>());
   ui->Layout();
   const float w = float(Screen::width()), h = float(Screen::height());
   ASSERT_NE(ui->Raycast({w / 2, h / 2}), nullptr);
-  EXPECT_EQ(ui->Raycast({w / 2, h / 2})->name(), "Advert_Backdrop");
+  EXPECT_EQ(ui->Raycast({w / 2, h / 2})->name(), "Advert_Panel");
   EXPECT_EQ(ui->Raycast({10, 10})->name(), "Advert_Backdrop");
-  EXPECT_EQ(ui->Raycast({w - 70, h - 70})->name(), "Advert_Close");
+  EXPECT_EQ(ui->Raycast({w - 10, h - 10})->name(), "Advert_Backdrop");
+  std::optional<Vector2> close = ui->LocateWidget("Advert_Close");
+  ASSERT_TRUE(close.has_value());
+  EXPECT_LT(close->y, h / 2) << "below the countdown";
+  EXPECT_EQ(ui->Raycast(*close)->name(), "Advert_Close");
   GameObject::Find("AdvertCard/Advert_Close")->GetComponent<Button>()->Press();
   EXPECT_FALSE(network->card().visible);
   Step();
@@ -281,10 +286,10 @@ TEST_F(Rewarded, TheCardTakesItsWordsFromTheTextSource) {
     const char* countdown;
     const char* close;
   } cases[] = {
-      {{}, "Rewarded advertisement · unit-r", "Reward in 2 s", "Close"},
+      {{}, "Rewarded advertisement", "Reward in 2 s", "Close"},
       {{{"ads.rewarded", "Реклама с наградой"}, {"ads.reward_in", "Награда через {0} с"}, {"ads.close", "Закрыть"}},
-       "Реклама с наградой · unit-r", "Награда через 2 с", "Закрыть"},
-      {{{"ads.close", "Schließen"}}, "Rewarded advertisement · unit-r", "Reward in 2 s", "Schließen"},
+       "Реклама с наградой", "Награда через 2 с", "Закрыть"},
+      {{{"ads.close", "Schließen"}}, "Rewarded advertisement", "Reward in 2 s", "Schließen"},
   };
   for (const Case& c : cases) {
     world_.reset();
@@ -296,7 +301,8 @@ TEST_F(Rewarded, TheCardTakesItsWordsFromTheTextSource) {
     Prepare({});
     Step();
     SCOPED_TRACE(c.close);
-    EXPECT_EQ(GameObject::Find("AdvertCard/Advert_Title")->GetComponent<Text>()->text(), c.title);
+    EXPECT_EQ(GameObject::Find("AdvertCard/Advert_Title")->GetComponent<Text>()->text(), c.title)
+        << "the card names no advert unit";
     EXPECT_EQ(GameObject::Find("AdvertCard/Advert_Countdown")->GetComponent<Text>()->text(), c.countdown);
     EXPECT_EQ(GameObject::Find("AdvertCard/Advert_Close/Advert_Close_Label")->GetComponent<Text>()->text(), c.close);
     ad.reset();

@@ -67,7 +67,7 @@ TEST(AudioClips, BuiltinsAreNonSilentAndOfTheirLength) {
                         {"impact", Samples(0.9)},              {"explosion", Samples(3.2)},
                         {"ui_click", Samples(0.05)},           {"bgm_battle", Samples(32 * 60.0 / 116)},
                         {"bgm_victory", Samples(32 * 60.0 / 120)}, {"bgm_defeat", Samples(32 * 60.0 / 66)},
-                        {"kill_confirm", Samples(1.5)}};
+                        {"bgm_menu", Samples(32 * 60.0 / 84)},  {"kill_confirm", Samples(1.5)}};
   ASSERT_EQ(AudioClips::BuiltinNames().size(), std::size(cases));
   for (const Case& c : cases) {
     AudioClipPtr clip = AudioClips::Find(c.name);
