@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 GAME := $(BUILD_DIR)/src/app/tank-battle
 
-.PHONY: run test build deps bench fuzz crash-loop clean
+.PHONY: run test build deps bench fuzz crash-loop package clean
 
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -34,7 +34,8 @@ bench: build
 # $(FUZZ_DIR)/corpus/<target>; failing inputs land in $(FUZZ_DIR)/crashes/.
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := skin_file language layout_setup scene input_script
+FUZZ_TARGETS := skin_file language layout_setup scene input_script replay key_value_store nav_mesh_cache scene_index \
+  daily_rewards skin_catalogue input_bindings ad_network advert_units layout_customizer_settings active_languages wav font
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTB_FUZZ=ON -DTB_BENCH=OFF \
@@ -55,6 +56,11 @@ fuzz: deps
 CRASH_CYCLES ?= 1000
 crash-loop: build
 	TB_CRASH_CYCLES=$(CRASH_CYCLES) $(BUILD_DIR)/tests/reliability/test_reliability --gtest_filter='CrashInjection*'
+
+# A .deb of the installed game (CPack): the program, its libraries and assets, a desktop entry
+# and an icon; its dependencies are the runtime libraries the program links.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -4,8 +4,10 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/InstalledAssets.h"
 
 int main(int argc, char** argv) {
+  tb::UseInstalledAssets();
   bool help = false;
   tb::Result<tb::Options> options = tb::ParseCommandLine(argc, argv, help);
   if (!options) {

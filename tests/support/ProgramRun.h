@@ -12,9 +12,10 @@ struct ProgramRun {
   std::string output;  // standard output and standard error
 };
 
-inline ProgramRun RunProgram(const std::string& args) {
+// Runs a shell command line, its standard error joined to its output.
+inline ProgramRun RunCommand(const std::string& commandLine) {
   ProgramRun run;
-  const std::string command = std::string(TB_GAME_BINARY) + " " + args + " 2>&1";
+  const std::string command = commandLine + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
@@ -23,5 +24,7 @@ inline ProgramRun RunProgram(const std::string& args) {
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
 }
+
+inline ProgramRun RunProgram(const std::string& args) { return RunCommand(std::string(TB_GAME_BINARY) + " " + args); }
 
 }  // namespace tb::test

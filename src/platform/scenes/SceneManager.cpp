@@ -43,6 +43,11 @@ Result<std::unique_ptr<SceneManager>> SceneManager::Create() {
 
 SceneManager* SceneManager::Instance() { return gInstance; }
 
+// Instance() must not hand out a manager that is gone.
+SceneManager::~SceneManager() {
+  if (gInstance == this) gInstance = nullptr;
+}
+
 std::string SceneManager::NameAt(int buildIndex) const {
   return buildIndex >= 0 && buildIndex < int(names_.size()) ? names_[size_t(buildIndex)] : std::string();
 }

@@ -33,6 +33,7 @@ class SceneManager final : public WorldSystem {
   static Result<std::unique_ptr<SceneManager>> Create();
 
   static SceneManager* Instance();
+  ~SceneManager() override;
 
   int sceneCount() const { return int(names_.size()); }
   // Empty for an index out of range.
