@@ -20,7 +20,7 @@ std::string Sealed(std::string_view bytes) {
     const size_t start = bytes.rfind('\n', bytes.size() - 2);
     const size_t from = start == std::string_view::npos ? 0 : start + 1;
     const nlohmann::json end = nlohmann::json::parse(bytes.substr(from), nullptr, false);
-    if (end.is_object() && end.value("type", "") == "end" && end.contains("frames") && end["frames"].is_number_unsigned()) {
+    if (end.is_object() && end.contains("type") && end["type"] == "end" && end.contains("frames") && end["frames"].is_number_unsigned()) {
       frames = end["frames"].get<uint64_t>();
       bytes = bytes.substr(0, from);
     }
