@@ -278,9 +278,10 @@ int NextPow2(int v) {
   return p;
 }
 
+// Bits needed for v values (31 for anything beyond 2^30, such as a damaged file's tile count).
 int Log2(int v) {
   int r = 0;
-  while ((1 << r) < v) ++r;
+  while (r < 31 && (1 << r) < v) ++r;
   return r;
 }
 
