@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 GAME := $(BUILD_DIR)/src/app/tank-battle
 
-.PHONY: run test build deps bench fuzz crash-loop clean
+.PHONY: run test build deps bench fuzz crash-loop package clean
 
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -34,7 +34,8 @@ bench: build
 # $(FUZZ_DIR)/corpus/<target>; failing inputs land in $(FUZZ_DIR)/crashes/.
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := skin_file language layout_setup scene input_script
+FUZZ_TARGETS := skin_file language layout_setup scene input_script replay key_value_store nav_mesh_cache scene_index \
+  daily_rewards skin_catalogue input_bindings ad_network advert_units layout_customizer_settings active_languages wav font
 
 fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTB_FUZZ=ON -DTB_BENCH=OFF \
@@ -43,12 +44,13 @@ fuzz: deps
 	  -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
 	cmake --build $(FUZZ_DIR) -j $(JOBS) --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@mkdir -p $(FUZZ_DIR)/crashes
-	@set -e; for t in $(FUZZ_TARGETS); do \
+	@failed=; for t in $(FUZZ_TARGETS); do \
 	  echo "== fuzz_$$t ($(FUZZ_SECONDS) s)"; mkdir -p $(FUZZ_DIR)/corpus/$$t; \
 	  ASAN_OPTIONS=detect_leaks=0 $(FUZZ_DIR)/tests/fuzz/fuzz_$$t -max_total_time=$(FUZZ_SECONDS) -timeout=10 \
 	    -rss_limit_mb=4096 -max_len=65536 -print_final_stats=1 -artifact_prefix=$(FUZZ_DIR)/crashes/$$t- \
-	    $(FUZZ_DIR)/corpus/$$t tests/fuzz/corpus/$$t; \
-	done
+	    $(FUZZ_DIR)/corpus/$$t tests/fuzz/corpus/$$t || failed="$$failed $$t"; \
+	done; \
+	if [ -n "$$failed" ]; then echo "fuzz: failing inputs in $(FUZZ_DIR)/crashes/ for:$$failed"; exit 1; fi
 
 # The crash-injection harness at full length: CRASH_CYCLES save cycles, each child killed at a
 # random moment, and CRASH_KILLS kills of the real program in the menu (at every fsync,
@@ -58,6 +60,11 @@ CRASH_CYCLES ?= 1000
 CRASH_KILLS ?= 1000
 crash-loop: build
 	TB_CRASH_CYCLES=$(CRASH_CYCLES) TB_PROGRAM_KILLS=$(CRASH_KILLS) $(BUILD_DIR)/tests/reliability/test_reliability --gtest_filter='CrashInjection*'
+
+# A .deb of the installed game (CPack): the program, its libraries and assets, a desktop entry
+# and an icon; its dependencies are the runtime libraries the program links.
+package: build
+	cd $(BUILD_DIR) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD_DIR)

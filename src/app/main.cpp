@@ -4,10 +4,12 @@
 
 #include "app/CommandLine.h"
 #include "app/Game.h"
+#include "app/InstalledAssets.h"
 #include "app/ReplayDataFolder.h"
 #include "platform/storage/Paths.h"
 
 int main(int argc, char** argv) {
+  tb::UseInstalledAssets();
   bool help = false;
   tb::Result<tb::Options> options = tb::ParseCommandLine(argc, argv, help);
   if (!options) {

@@ -21,7 +21,7 @@ struct Target {
 
 class CorpusTest : public ::testing::TestWithParam<Target> {};
 
-int Replay(const std::filesystem::path& folder, Entry entry) {
+int ReplayFolder(const std::filesystem::path& folder, Entry entry) {
   int count = 0;
   if (!std::filesystem::is_directory(folder)) return 0;
   for (const auto& file : std::filesystem::directory_iterator(folder)) {
@@ -36,16 +36,23 @@ int Replay(const std::filesystem::path& folder, Entry entry) {
 
 TEST_P(CorpusTest, SeedsAndRegressionsReadWithoutFault) {
   const std::filesystem::path root(TB_FUZZ_CORPUS);
-  const int seeds = Replay(root / "corpus" / GetParam().folder, GetParam().entry);
-  Replay(root / "regressions" / GetParam().folder, GetParam().entry);
+  const int seeds = ReplayFolder(root / "corpus" / GetParam().folder, GetParam().entry);
+  ReplayFolder(root / "regressions" / GetParam().folder, GetParam().entry);
   EXPECT_GE(seeds, 3) << "each target keeps a small seed corpus";
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, CorpusTest,
-                         ::testing::Values(Target{"skin_file", SkinFile}, Target{"language", Language},
-                                           Target{"layout_setup", LayoutSetup}, Target{"scene", Scene},
-                                           Target{"input_script", InputScript}),
-                         [](const auto& info) { return std::string(info.param.folder); });
+INSTANTIATE_TEST_SUITE_P(
+    Readers, CorpusTest,
+    ::testing::Values(Target{"skin_file", SkinFile}, Target{"language", Language},
+                      Target{"layout_setup", LayoutSetup}, Target{"scene", Scene},
+                      Target{"input_script", InputScript}, Target{"replay", Replay},
+                      Target{"key_value_store", KeyValueStore}, Target{"nav_mesh_cache", NavMeshCache},
+                      Target{"scene_index", SceneIndex}, Target{"daily_rewards", DailyRewards},
+                      Target{"skin_catalogue", SkinCatalogue}, Target{"input_bindings", InputBindings},
+                      Target{"ad_network", AdNetwork}, Target{"advert_units", AdvertUnits},
+                      Target{"layout_customizer_settings", LayoutCustomizerSettings},
+                      Target{"active_languages", ActiveLanguages}, Target{"wav", Wav}, Target{"font", Font}),
+    [](const auto& info) { return std::string(info.param.folder); });
 
 }  // namespace
 }  // namespace tb::fuzz

@@ -12,10 +12,10 @@ struct ProgramRun {
   std::string output;  // standard output and standard error
 };
 
-// prefix: a command that runs the program (e.g. "env TMPDIR=/x" or "timeout 60"), or empty.
-inline ProgramRun RunProgram(const std::string& args, const std::string& prefix = "") {
+// Runs a shell command line, its standard error joined to its output.
+inline ProgramRun RunCommand(const std::string& commandLine) {
   ProgramRun run;
-  const std::string command = prefix + (prefix.empty() ? "" : " ") + std::string(TB_GAME_BINARY) + " " + args + " 2>&1";
+  const std::string command = commandLine + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   if (!pipe) return run;
   char buffer[4096];
@@ -23,6 +23,11 @@ inline ProgramRun RunProgram(const std::string& args, const std::string& prefix 
   const int status = pclose(pipe);
   run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return run;
+}
+
+// prefix: a command that runs the program (e.g. "env TMPDIR=/x" or "timeout 60"), or empty.
+inline ProgramRun RunProgram(const std::string& args, const std::string& prefix = "") {
+  return RunCommand(prefix + (prefix.empty() ? "" : " ") + std::string(TB_GAME_BINARY) + " " + args);
 }
 
 }  // namespace tb::test

@@ -278,9 +278,10 @@ int NextPow2(int v) {
   return p;
 }
 
+// Bits needed for v values (31 for anything beyond 2^30, such as a damaged file's tile count).
 int Log2(int v) {
   int r = 0;
-  while ((1 << r) < v) ++r;
+  while (r < 31 && (1 << r) < v) ++r;
   return r;
 }
 
@@ -384,7 +385,7 @@ bool NavMeshData::Build(std::span<const Vector3> inVertices, std::span<const int
       for (int x = x0; x <= x1; ++x) ++bucketStart[std::size_t(z * tilesX + x + 1)];
   }
   for (int i = 0; i < tileCount; ++i) bucketStart[std::size_t(i + 1)] += bucketStart[std::size_t(i)];
-  std::vector<int> bucketTris(std::size_t(bucketStart[std::size_t(tileCount)]));
+  std::vector<int> bucketTris(static_cast<std::size_t>(bucketStart[std::size_t(tileCount)]));
   {
     std::vector<int> fill(bucketStart.begin(), bucketStart.end() - 1);
     for (int t = 0; t < triCount; ++t) {
@@ -510,6 +511,32 @@ bool ReadSettings(Reader& r, NavMeshBuildSettings& s) {
   return ok && (frontFace == 0 || frontFace == 1);
 }
 
+// A stored layer as the tile cache rebuilds tiles from it: the header, then heights, areas and
+// connections of every cell, uncompressed. Detour trusts these grids, so a file whose checksum
+// matches but whose grids were not written by a build (a hand-made or hostile one) must not
+// reach it: every connection leads to a walkable cell inside the layer that connects back.
+bool LayerGridIsSound(const std::vector<std::uint8_t>& layer, const dtTileCacheLayerHeader& header) {
+  const int w = header.width, h = header.height;
+  const std::size_t cells = std::size_t(w) * std::size_t(h);
+  const std::size_t headerSize = (sizeof(dtTileCacheLayerHeader) + 3) & ~std::size_t(3);
+  if (w == 0 || h == 0 || layer.size() != headerSize + 3 * cells) return false;
+  const std::uint8_t* areas = layer.data() + headerSize + cells;
+  const std::uint8_t* cons = areas + cells;
+  constexpr int kDx[4] = {-1, 0, 1, 0}, kDy[4] = {0, 1, 0, -1};
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = std::size_t(x + y * w);
+      for (int dir = 0; dir < 4; ++dir) {
+        if (!(cons[i] & (1 << dir))) continue;
+        const int nx = x + kDx[dir], ny = y + kDy[dir];
+        if (nx < 0 || ny < 0 || nx >= w || ny >= h || areas[i] == DT_TILECACHE_NULL_AREA) return false;
+        const std::size_t n = std::size_t(nx + ny * w);
+        if (areas[n] == DT_TILECACHE_NULL_AREA || !(cons[n] & (1 << ((dir + 2) & 3)))) return false;
+      }
+    }
+  return true;
+}
+
 std::uint64_t Checksum(std::span<const std::uint8_t> bytes) {
   nav::Hasher h;
   h.Bytes(bytes.data(), bytes.size());
@@ -609,6 +636,10 @@ bool NavMeshData::Deserialize(std::span<const std::uint8_t> bytes, NavMeshData& 
     if (header.magic != DT_TILECACHE_MAGIC || header.version != DT_TILECACHE_VERSION ||
         header.tx < 0 || header.tx >= tilesX || header.ty < 0 || header.ty >= tilesZ) {
       outError = fmt::format("layer {} has a bad header", i);
+      return false;
+    }
+    if (!LayerGridIsSound(impl->layers[i], header)) {
+      outError = fmt::format("layer {} has cells that do not fit together", i);
       return false;
     }
   }

@@ -17,6 +17,21 @@ constexpr char32_t kCachedCodePoints = 0x2200;  // code points below this have a
 constexpr int kMaxAtlasSide = 4096;
 const char* const kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
+// stb_truetype reads the table directory and the tables it names without bounds checks: a file
+// cut short or with tables outside it is refused before stb sees it.
+bool TableDirectoryFits(const std::vector<unsigned char>& data, std::size_t font) {
+  auto u16 = [&](std::size_t at) { return std::size_t(data[at]) << 8 | data[at + 1]; };
+  auto u32 = [&](std::size_t at) { return u16(at) << 16 | u16(at + 2); };
+  if (font > data.size() || data.size() - font < 12) return false;
+  const std::size_t tables = u16(font + 4);
+  if (12 + 16 * tables > data.size() - font) return false;
+  for (std::size_t t = 0; t < tables; ++t) {
+    const std::size_t record = font + 12 + 16 * t, offset = u32(record + 8), length = u32(record + 12);
+    if (offset > data.size() || length > data.size() - offset) return false;
+  }
+  return true;
+}
+
 int NextPow2(int v) {
   int p = 64;
   while (p < v) p *= 2;
@@ -57,8 +72,10 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string& outError)
   }
   auto impl = std::make_unique<Impl>();
   impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
-  if (impl->data.size() < 12 || offset < 0 || !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
+  // The first font's offset is read from the first 16 bytes (of a collection or a single font).
+  const int offset = impl->data.size() >= 16 ? stbtt_GetFontOffsetForIndex(impl->data.data(), 0) : -1;
+  if (offset < 0 || !TableDirectoryFits(impl->data, std::size_t(offset)) ||
+      !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
     outError = "'" + path + "' is not a TrueType font";
     return nullptr;
   }

@@ -17,5 +17,26 @@ int LayoutSetup(const uint8_t* data, size_t size);
 int Scene(const uint8_t* data, size_t size);
 // An input script.
 int InputScript(const uint8_t* data, size_t size);
+// A replay file, as given and with its end record's check made right; an accepted one lays
+// out its saved files.
+int Replay(const uint8_t* data, size_t size);
+// A key-value store file opened as the game opens prefs.sqlite, then read and written.
+int KeyValueStore(const uint8_t* data, size_t size);
+// A navigation mesh cache file, as given and with its checksum made right, loaded and queried.
+int NavMeshCache(const uint8_t* data, size_t size);
+// The scene index, scenes/index.json.
+int SceneIndex(const uint8_t* data, size_t size);
+// The data assets (resources/<name>.json), each read by the game's own loader.
+int DailyRewards(const uint8_t* data, size_t size);
+int SkinCatalogue(const uint8_t* data, size_t size);
+int InputBindings(const uint8_t* data, size_t size);
+int AdNetwork(const uint8_t* data, size_t size);
+int AdvertUnits(const uint8_t* data, size_t size);
+int LayoutCustomizerSettings(const uint8_t* data, size_t size);
+int ActiveLanguages(const uint8_t* data, size_t size);
+// A WAV file's bytes, decoded; a decoded clip is written and read back.
+int Wav(const uint8_t* data, size_t size);
+// A TrueType font file: loaded, measured, its glyphs rasterised.
+int Font(const uint8_t* data, size_t size);
 
 }  // namespace tb::fuzz

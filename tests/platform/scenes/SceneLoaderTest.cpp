@@ -273,5 +273,13 @@ TEST_F(Loading, SceneManagerLoadsAtTheFrameBoundaryAndKeepsPersistentObjects) {
   EXPECT_TRUE(scenes.LoadScene(7)->failed);
 }
 
+TEST_F(Loading, ADestroyedSceneManagerIsNoLongerTheInstance) {
+  auto first = SceneManager::Create();
+  ASSERT_TRUE(first.ok()) << first.error();
+  EXPECT_EQ(SceneManager::Instance(), first->get());
+  first->reset();
+  EXPECT_EQ(SceneManager::Instance(), nullptr);
+}
+
 }  // namespace
 }  // namespace tb::test
