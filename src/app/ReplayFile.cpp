@@ -15,6 +15,13 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+// A record's "type" names its kind; a record whose "type" is not text is of no kind.
+bool IsRecord(const Json& j, std::string_view type) {
+  if (!j.is_object()) return false;
+  const auto it = j.find("type");
+  return it != j.end() && it->is_string() && it->get_ref<const std::string&>() == type;
+}
+
 constexpr std::string_view kBase64 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 std::string Base64(std::string_view in) {
@@ -238,7 +245,7 @@ Result<Replay> ParseReplay(std::string_view bytes, std::string_view file, std::s
   if (body.empty()) return damaged(1, "no header and no frames");
   const size_t lineCount = size_t(std::count(bytes.begin(), bytes.end(), '\n'));
   const Json end = Json::parse(bytes.substr(body.size()), nullptr, false);
-  if (end.is_discarded() || !end.is_object() || end.value("type", "") != "end" || !end.contains("frames") ||
+  if (end.is_discarded() || !IsRecord(end, "end") || !end.contains("frames") ||
       !end["frames"].is_number_unsigned() || !end.contains("check") || !end["check"].is_string())
     return damaged(lineCount, "the last line is not the end record");
   if (end["check"].get<std::string>() != fmt::format("{:016x}", ReplayChecksum(body)))
@@ -261,7 +268,7 @@ Result<Replay> ParseReplay(std::string_view bytes, std::string_view file, std::s
   std::string_view text;
   nextLine(text);
   const Json header = Json::parse(text, nullptr, false);
-  if (header.is_discarded() || !header.is_object() || header.value("type", "") != "replay")
+  if (header.is_discarded() || !IsRecord(header, "replay"))
     return damaged(1, "the first line is not a replay header");
   if (!header.contains("format") || !header["format"].is_number_integer()) return damaged(1, "no format number");
   replay.header.format = header["format"].get<int>();
@@ -279,7 +286,7 @@ Result<Replay> ParseReplay(std::string_view bytes, std::string_view file, std::s
       if (text.size() > kMaxReplayLineBytes)
         return damaged(lineNo, fmt::format("a line of {} bytes is longer than a frame record may be", text.size()));
       const Json j = Json::parse(text, nullptr, false);
-      if (j.is_object() && j.value("type", "") == "outcome") {
+      if (IsRecord(j, "outcome")) {
         if (pos < body.size()) return damaged(lineNo, "the outcome must be the last line before the end record");
         auto integer = [&](const char* key) { return j.contains(key) && j[key].is_number_integer(); };
         auto flag = [&](const char* key) { return j.contains(key) && j[key].is_boolean(); };

@@ -232,6 +232,10 @@ TEST(ReplayFile, DamageAnywhereIsFoundAndNamed) {
       {"more frames than counted", resealed(badCount), "line 2: \"n\" must be a count"},
       {"a value beyond float", resealed(badValue), "line 3: an input event's value and position must be numbers"},
       {"not JSON", resealed("{\"type\":\"replay\"\n"), "line 1"},
+      {"a kind that is not text", resealed("{\"type\":1}\n"), "line 1: the first line is not a replay header"},
+      {"an end record whose kind is not text", body + "{\"type\":1}\n", "the last line is not the end record"},
+      {"an outcome whose kind is not text",
+       resealed(std::string(body).insert(body.size(), "{\"type\":[\"outcome\"],\"dt\":0.025}\n")), "line"},
   };
   for (const Case& c : cases) {
     Result<Replay> r = ParseReplay(c.bytes, "f.replay", "tb1-test");
