@@ -61,3 +61,17 @@ shot gun_sight Battle_Training "{\"at\": 3.0, \"tap\": [$(sx 640), $(sy 440)]}, 
 # A burning wreck: the locked target shot until it is destroyed.
 shot wreck Battle_Training "{\"at\": 3.0, \"tap\": [$(sx 640), $(sy 440)]}, {\"at\": 6.0, \"key_down\": \"f\"},
   {\"at\": 19.0, \"key_up\": \"f\"}, {\"at\": 21.5, \"screenshot\": \"wreck.png\"}, {\"at\": 22.0, \"quit\": true}"
+
+# The boundary wall: the player turns right and holds forward until the wall stops the tank; the
+# warning is up.
+shot boundary Battle_Plains '{"at": 4.5, "key_down": "d"}, {"at": 5.45, "key_up": "d"}, {"at": 5.5, "key_down": "w"},
+  {"at": 44.0, "screenshot": "boundary.png"}, {"at": 44.5, "quit": true}'
+
+# The training ground's guide: driven, locked and fired, the last step counts the targets; then the
+# result once all three are destroyed.
+training='{"at": 6.0, "key_down": "w"}, {"at": 11.0, "key_up": "w"}, {"at": 11.0, "key_down": "space"}, {"at": 12.0, "key_up": "space"},
+  {"at": 13.0, "key_down": "tab"}, {"at": 13.1, "key_up": "tab"}, {"at": 13.5, "key_down": "f"},
+  {"at": 32.0, "key_down": "tab"}, {"at": 32.1, "key_up": "tab"}, {"at": 62.0, "key_down": "tab"}, {"at": 62.1, "key_up": "tab"},
+  {"at": 92.0, "key_down": "tab"}, {"at": 92.1, "key_up": "tab"}'
+shot training_guide Battle_Training "$training, {\"at\": 21.0, \"screenshot\": \"training_guide.png\"}, {\"at\": 21.5, \"quit\": true}"
+shot training_result Battle_Training "$training, {\"at\": 125.0, \"screenshot\": \"training_result.png\"}, {\"at\": 125.5, \"quit\": true}"

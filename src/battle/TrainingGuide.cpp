@@ -49,6 +49,7 @@ void TrainingGuide::VisitFields(FieldVisitor& v) {
   v.Field("driveDistance", driveDistance);
   v.Field("instruction", instruction);
   v.Field("progressText", progressText);
+  v.Field("guideCanvas", guideCanvas);
   v.Field("resultCanvas", resultCanvas);
   v.Field("resultText", resultText);
   v.Field("stepKeys", stepKeys);
@@ -81,14 +82,12 @@ int TrainingGuide::DestroyedCount() const {
   return destroyed;
 }
 
-bool TrainingGuide::StepDone(ID_Control_CS& player) {
+bool TrainingGuide::StepDone() const {
   switch (step) {
     case kDrive:
-      return glm::length(player.bodyTransform->position() - startPosition) >= driveDistance;
-    case kLock: {
-      const Aiming_Control_CS* aiming = player.aimingScript.get();
-      return (aiming && aiming->mode == 2 && aiming->targetTransform) || DestroyedCount() > 0;
-    }
+      return hasDriven;
+    case kLock:
+      return hasLocked;
     case kFire:
       return hasFired;
     case kDestroy:
@@ -110,9 +109,18 @@ void TrainingGuide::Update() {
         if (ID_Control_CS* hub = ref.get(); hub && hub->relationship == 1) targets.emplace_back(hub);
     Show(kDrive);
   }
+  // What the player has done so far, in any order.
+  if (glm::length(player->bodyTransform->position() - startPosition) >= driveDistance) hasDriven = true;
+  if (const Aiming_Control_CS* aiming = player->aimingScript.get(); aiming && aiming->mode == 2 && aiming->targetTransform)
+    hasLocked = true;
   if (const Fire_Control_CS* fire = player->gameObject().GetComponentInChildren<Fire_Control_CS>(); fire && !fire->isLoaded)
     hasFired = true;
-  while (step != kDone && StepDone(*player)) Show(step + 1);
+  // Every target destroyed ends the training, whatever step was showing.
+  if (!targets.empty() && DestroyedCount() >= int(targets.size())) {
+    Show(kDone);
+    return;
+  }
+  while (step != kDone && StepDone()) Show(step + 1);
   if (step == kDestroy) ShowProgress(DestroyedCount());
 }
 
@@ -132,8 +140,7 @@ void TrainingGuide::Show(int newStep) {
   const std::string time = fmt::format("{}:{:02}", whole / 60, whole % 60);
   log::Info("Training complete: {} targets destroyed in {}", targets.size(), time);
   trace::Emit("training_complete", {{"targets", int(targets.size())}, {"seconds", seconds}});
-  if (LocalizedText* line = instruction.get()) line->gameObject().SetActive(false);
-  if (Text* progress = progressText.get()) progress->SetEnabled(false);
+  if (Canvas* canvas = guideCanvas.get()) canvas->SetEnabled(false);
   if (Text* result = resultText.get()) result->SetText(Localized(resultKey, std::to_string(targets.size()), time));
   if (Canvas* canvas = resultCanvas.get()) canvas->SetEnabled(true);
 }

@@ -1,10 +1,11 @@
 #pragma once
 // The training ground's guided sequence: one instruction at a time (drive, lock on, fire,
 // destroy every target), each step done when the player has done it, then a result screen with
-// the time taken. Steps already done when they come up are passed at once (a player who locks
-// before driving is not held back). The targets are the tanks of the hostile side (relationship
-// 1) present when the player's tank first appears; a target counts as destroyed once its root
-// carries the tag "Finish" or it is gone.
+// the time taken. What the player does counts in any order: a step already done when it comes up
+// is passed at once, and destroying every target ends the training whatever step was showing.
+// The targets are the tanks of the hostile side (relationship 1) present when the player's tank
+// first appears; a target counts as destroyed once its root carries the tag "Finish" or it is
+// gone.
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ class TrainingGuide : public Component {
   float driveDistance = 12;       // metres the player's tank must move for the first step
   Ref<LocalizedText> instruction;  // the instruction line; its key is set per step
   Ref<Text> progressText;          // "targets destroyed" line of the last step
+  Ref<Canvas> guideCanvas;         // the instruction's canvas, hidden at the end
   Ref<Canvas> resultCanvas;        // shown at the end
   Ref<Text> resultText;            // the result line: targets and time
   // Language keys: one instruction per step, the progress and result lines ("{0}" and "{1}"
@@ -41,6 +43,8 @@ class TrainingGuide : public Component {
   std::vector<Ref<ID_Control_CS>> targets;
   Vector3 startPosition{0.0f};
   float startTime = -1;  // scaled time at which the player's tank appeared; -1 before
+  bool hasDriven = false;  // the player's hull has been driveDistance from where it started
+  bool hasLocked = false;
   bool hasFired = false;
   int destroyedShown = -1;
 
@@ -51,7 +55,7 @@ class TrainingGuide : public Component {
   int DestroyedCount() const;
 
  private:
-  bool StepDone(ID_Control_CS& player);
+  bool StepDone() const;
   void Show(int newStep);
   void ShowProgress(int destroyed);
 };
