@@ -86,3 +86,17 @@ shot pause_options Battle_Plains '{"at": 7.0, "tap": "Button_Pause", "finger": 2
   {"at": 8.0, "tap": "Pause_Screen/Panel/Button_Options", "finger": 3},
   {"at": 9.0, "tap": "Pause_Screen/Options_Panel/Window/Tabs/Tab_Display", "finger": 4},
   {"at": 10.5, "screenshot": "pause_options.png"}, {"at": 11.0, "quit": true}'
+
+# The boundary wall: the player turns right and holds forward until the wall stops the tank; the
+# warning is up.
+shot boundary Battle_Plains '{"at": 4.5, "key_down": "d"}, {"at": 5.45, "key_up": "d"}, {"at": 5.5, "key_down": "w"},
+  {"at": 44.0, "screenshot": "boundary.png"}, {"at": 44.5, "quit": true}'
+
+# The training ground's guide: driven, locked and fired, the last step counts the targets; then the
+# result once all three are destroyed.
+training='{"at": 6.0, "key_down": "w"}, {"at": 11.0, "key_up": "w"}, {"at": 11.0, "key_down": "space"}, {"at": 12.0, "key_up": "space"},
+  {"at": 13.0, "key_down": "tab"}, {"at": 13.1, "key_up": "tab"}, {"at": 13.5, "key_down": "f"},
+  {"at": 32.0, "key_down": "tab"}, {"at": 32.1, "key_up": "tab"}, {"at": 62.0, "key_down": "tab"}, {"at": 62.1, "key_up": "tab"},
+  {"at": 92.0, "key_down": "tab"}, {"at": 92.1, "key_up": "tab"}'
+shot training_guide Battle_Training "$training, {\"at\": 21.0, \"screenshot\": \"training_guide.png\"}, {\"at\": 21.5, \"quit\": true}"
+shot training_result Battle_Training "$training, {\"at\": 125.0, \"screenshot\": \"training_result.png\"}, {\"at\": 125.5, \"quit\": true}"

@@ -59,6 +59,7 @@ void AI_Control_CS::VisitFields(FieldVisitor& v) {
   v.Field("navMeshAgentPrefab", navMeshAgentPrefab);
   v.Field("agentDistance", agentDistance);
   v.Field("agentAdditionalDistance", agentAdditionalDistance);
+  v.Field("aimSpread", aimSpread);
 }
 
 // --- start ---------------------------------------------------------------------------------------

@@ -31,6 +31,24 @@ class ID_Control_CS;
 class NavMeshAgent;
 class Wheel_Control_CS;
 
+// How far a computer player's aim point strays from the point its aiming control drew on the
+// target: up to spread metres sideways and half that up or down, with spread = perMetre × range
+// + perSpeed × the target's speed, at most max. All 0 (the default): no extra scatter.
+struct AimSpread {
+  float perMetre = 0;  // m of spread per m of range
+  float perSpeed = 0;  // m of spread per m/s of target speed
+  float max = 0;       // m, largest spread
+  float At(float range, float targetSpeed) const {
+    const float s = perMetre * range + perSpeed * targetSpeed;
+    return s < max ? s : max;
+  }
+  void VisitFields(FieldVisitor& v) {
+    v.Field("perMetre", perMetre);
+    v.Field("perSpeed", perSpeed);
+    v.Field("max", max);
+  }
+};
+
 class AI_Control_CS : public Component {
   TB_COMPONENT(AI_Control_CS, Component)
  public:
@@ -67,6 +85,7 @@ class AI_Control_CS : public Component {
   Prefab navMeshAgentPrefab;           // object carrying the NavMeshAgent (required)
   float agentDistance = 5;             // m, leash of the agent ahead of a standing tank
   float agentAdditionalDistance = 10;  // m, extra leash at full speed
+  AimSpread aimSpread;                 // scatter of the aim point by range and target speed
 
   // Run-time state.
   Ref<Transform> thisTransform;         // own node

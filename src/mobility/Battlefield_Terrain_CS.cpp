@@ -9,6 +9,8 @@
 #include "mobility/BattlefieldAssets.h"
 #include "platform/log/Log.h"
 #include "platform/object/World.h"
+#include "platform/math/MathUtil.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/AssetLibrary.h"
 #include "platform/render/MeshFilter.h"
@@ -44,6 +46,11 @@ void Battlefield_Terrain_CS::VisitFields(FieldVisitor& v) {
   v.Field("rimHeight", rimHeight);
   v.Field("chunkCells", chunkCells);
   v.Field("material", material);
+  v.Field("wallInset", wallInset);
+  v.Field("wallHeight", wallHeight);
+  v.Field("wallThickness", wallThickness);
+  v.Field("wallSegment", wallSegment);
+  v.Field("wallMaterial", wallMaterial);
 }
 
 HeightMap Battlefield_Terrain_CS::BuildHeights() const {
@@ -121,6 +128,68 @@ void Battlefield_Terrain_CS::Awake() {
       MeshRenderer* renderer = chunk->AddComponent<MeshRenderer>();
       renderer->SetMaterialNames({material});
       renderer->SetCastShadows(false);
+    }
+  }
+  BuildWall();
+}
+
+float Battlefield_Terrain_CS::BoundaryDistance(const Vector3& world) const {
+  const Vector3 p = transform().InverseTransformPoint(world);
+  const float inset = wallHeight > 0 ? std::max(0.0f, wallInset) : 0.0f;
+  return std::min({p.x, p.z, size - p.x, size - p.z}) - inset;
+}
+
+void Battlefield_Terrain_CS::BuildWall() {
+  if (!(wallHeight > 0)) return;
+  const float inset = std::clamp(wallInset, 0.0f, size * 0.5f);
+  const float thick = std::max(0.1f, wallThickness);
+  const float span = size - 2 * inset;  // inner length of each side
+  if (!(span > 0)) return;
+  const int count = std::max(1, int(std::ceil(span / std::max(2.0f, wallSegment))));
+  const float length = span / float(count);
+  GameObject* wall = World::Current().CreateObject("Boundary_Wall", &transform());
+  wall->SetLayer(gameObject().layer());
+  AssetLibrary& lib = AssetLibrary::Instance();
+  // Each side runs along one axis; its segments overlap the next side's at the corners by the
+  // wall's thickness so no gap opens there.
+  struct Side { Vector2 origin, along, outward; };
+  const Side sides[] = {
+      {{inset, inset}, {1, 0}, {0, -1}},
+      {{inset, size - inset}, {1, 0}, {0, 1}},
+      {{inset, inset}, {0, 1}, {-1, 0}},
+      {{size - inset, inset}, {0, 1}, {1, 0}},
+  };
+  int index = 0;
+  for (const Side& side : sides) {
+    for (int i = 0; i < count; ++i, ++index) {
+      const float from = float(i) * length - (i == 0 ? thick : 0.0f);
+      const float to = float(i + 1) * length + (i == count - 1 ? thick : 0.0f);
+      float low = kInfinity, high = -kInfinity;
+      for (float t = from; t <= to + 0.01f; t += std::min(1.0f, (to - from) * 0.5f)) {
+        for (float across : {0.0f, thick}) {
+          const Vector2 at = side.origin + side.along * t + side.outward * across;
+          const float h = heights_.SampleHeight(std::clamp(at.x, 0.0f, size), std::clamp(at.y, 0.0f, size));
+          low = std::min(low, h);
+          high = std::max(high, h);
+        }
+      }
+      const float bottom = low - 1.0f, top = high + wallHeight;
+      const Vector2 mid = side.origin + side.along * ((from + to) * 0.5f) + side.outward * (thick * 0.5f);
+      const Vector3 boxSize = side.along.x != 0 ? Vector3(to - from, top - bottom, thick) : Vector3(thick, top - bottom, to - from);
+      GameObject* segment = World::Current().CreateObject(fmt::format("Segment_{}", index), &wall->transform());
+      segment->SetLayer(gameObject().layer());
+      segment->transform().SetLocalPosition(Vector3(mid.x, bottom, mid.y));
+      const std::string name = fmt::format("Boundary_Wall {:.2f} {:.2f} {:.2f}", boxSize.x, boxSize.y, boxSize.z);
+      MeshPtr mesh = lib.FindMesh(name);
+      if (!mesh) {
+        mesh = MakeBox({.size = boxSize, .center = {0, boxSize.y * 0.5f, 0}, .uvPerMetre = 0.25f}, name);
+        lib.AddMesh(name, mesh);
+      }
+      segment->AddComponent<MeshFilter>()->SetSharedMesh(mesh);
+      segment->AddComponent<MeshRenderer>()->SetMaterialNames({wallMaterial});
+      BoxCollider* box = segment->AddComponent<BoxCollider>();
+      box->SetSize(boxSize);
+      box->SetCenter(Vector3(0, boxSize.y * 0.5f, 0));
     }
   }
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A generated battlefield ground: rolling hills from seeded noise around a level area, with a
-// raised rim at the border so nothing drives off the map. When its object is made (Awake) it
-// gives the object a terrain collider of the heights and, unless it has children already,
-// child objects with the terrain's mesh in chunks (so cameras cull what they do not see).
+// raised rim at the border and a wall standing on the rim's slope all round, so nothing drives
+// off the map. When its object is made (Awake) it gives the object a terrain collider of the
+// heights and, unless it has children already, child objects with the terrain's mesh in chunks
+// (so cameras cull what they do not see) and the wall in segments that follow the ground.
 //
 // Frame: sample (0, 0) at the node; the ground spans 0..size along the node's x and z.
 // Metres throughout.
@@ -33,6 +34,14 @@ class Battlefield_Terrain_CS : public Component {
   float rimHeight = 12;
   int chunkCells = 50;           // cells along each side of a mesh chunk
   std::string material = "Battlefield_Ground";
+  // The boundary wall: its inner face stands wallInset in from each edge of the ground, each
+  // segment from below the lowest ground along it to wallHeight above the highest. A wallHeight
+  // of 0 or less builds no wall.
+  float wallInset = 20;
+  float wallHeight = 0;
+  float wallThickness = 2;
+  float wallSegment = 16;        // length of one segment [Limit: >= 2]
+  std::string wallMaterial = "Battlefield_Concrete";
 
   void VisitFields(FieldVisitor& v) override;
   void Awake() override;
@@ -41,8 +50,13 @@ class Battlefield_Terrain_CS : public Component {
   HeightMap BuildHeights() const;
   // Height at a point of the node's frame (bilinear), as the collider has it.
   float HeightAt(float localX, float localZ) const { return heights_.SampleHeight(localX, localZ); }
+  // Horizontal distance of a world point from the inner face of the boundary wall: positive
+  // inside the battlefield, negative beyond the wall. Without a wall, from the ground's edge.
+  float BoundaryDistance(const Vector3& world) const;
 
  private:
+  void BuildWall();
+
   HeightMap heights_;  // run-time state: the heights built at Awake
 };
 

@@ -16,13 +16,31 @@ void Wheel_Control_Input_02_Mobile_CS::Get_Input() {
   if (!drive) return;
   const float dt = Time::deltaTime();
 
-  // Steering: left wins when both are held.
+  // A drive button released in a turn leaves the throttle no higher than the share of the top
+  // speed the hull has: the turn brakes one side, so its throttle is well above the tank's speed,
+  // and holding that on once the steering has gone would drive both sides at it (a surge, not a
+  // coast). Released on a straight course the throttle coasts down from where it was.
+  const bool driveButton = Key_Bindings_CS::IsForwardButtonPressing || Key_Bindings_CS::IsBackwardButtonPressing;
+  if (driveButtonHeld && !driveButton && currentAxis.x != 0 && drive->maxSpeed > 0) {
+    const float share = Clamp(drive->currentVelocityMag / drive->maxSpeed, 0.0f, 1.0f);
+    if (std::fabs(currentAxis.y) > share) currentAxis.y = currentAxis.y > 0 ? share : -share;
+  }
+  driveButtonHeld = driveButton;
+
+  // Steering: left wins when both are held. Pressed, it follows within about a frame; released,
+  // it is 0 at once. (Smoothed down it would only approach 0, through some thirty frames of
+  // values too small to steer that still counted as steering, with no yaw damping and the
+  // throttle held: a released turn went on for 11-14 degrees, further at lower frame rates.)
   const float steer = Key_Bindings_CS::IsLeftButtonPressing ? -1.0f : (Key_Bindings_CS::IsRightButtonPressing ? 1.0f : 0.0f);
   targetAxis.x = steer;
-  currentAxis.x = SmoothDamp(currentAxis.x, steer, turnVelocity, 0.2f * dt, kInfinity, dt);
+  if (steer == 0) {
+    currentAxis.x = 0;
+    turnVelocity = 0;
+  } else {
+    currentAxis.x = SmoothDamp(currentAxis.x, steer, turnVelocity, 0.2f * dt, kInfinity, dt);
+  }
 
-  // Throttle: the first rule that applies. The tests against 0 are exact on purpose: a steering
-  // value still decaying after the button was released counts as steering.
+  // Throttle: the first rule that applies.
   float target = 0, rate = 0;
   if (Key_Bindings_CS::IsForwardButtonPressing) {
     target = 1, rate = kDriveRate;

@@ -1,9 +1,11 @@
 #pragma once
 // The on-screen button input of the wheel drive (the player's tank). Once per frame it turns the
 // held button flags of Key_Bindings_CS into the drive's moveAxis: the steering follows the
-// left/right buttons within about a frame, the throttle ramps towards its target at a fixed
-// rate (forward 1, backward -0.5, stop 0 quickly, coasting to 0 slowly: full to none in 5 s),
-// and while steering without a drive button a rolling tank keeps at least a quarter throttle.
+// left/right buttons within about a frame and is 0 as soon as they are released, the throttle
+// ramps towards its target at a fixed rate (forward 1, backward -0.5, stop 0 quickly, coasting
+// to 0 slowly: full to none in 5 s), and while steering without a drive button a rolling tank
+// keeps at least a quarter throttle.
+// Releasing a drive button in a turn starts the coast from the speed the hull has, not above it.
 #include "core/Wheel_Control_Input_00_Base_CS.h"
 #include "platform/math/Types.h"
 
@@ -28,6 +30,7 @@ class Wheel_Control_Input_02_Mobile_CS : public Wheel_Control_Input_00_Base_CS {
   Vector2 currentAxis{0, 0};  // the smoothed axes handed to the drive
   Vector2 targetAxis{0, 0};   // what the buttons ask for
   float turnVelocity = 0;     // smoothing state of the steering axis
+  bool driveButtonHeld = false;  // forward or backward was held in the last frame
 };
 
 }  // namespace tb

@@ -69,6 +69,17 @@ TEST_F(BonusRange, DrivingStraightAheadCollectsTheFirstZoneOnce) {
   EXPECT_EQ(wallet->CurrentMoney(), before + 50) << "a zone pays once";
 }
 
+// The lane's first crates and block stand beside the straight line from the start, not on it.
+TEST_F(BonusRange, DrivingStraightFromTheStartPassesTheFirstCratesAndBlock) {
+  StepSeconds(1);
+  const Vector3 start = hull->position();
+  Press("Button_Forward");
+  StepSeconds(6);
+  Lift();
+  EXPECT_GT(hull->position().z - start.z, 40.0f) << "stuck at z " << hull->position().z;
+  EXPECT_LT(std::abs(hull->position().x - start.x), 1.0f);
+}
+
 TEST_F(BonusRange, TheGateAtTheEndLeadsBackToTheMenu) {
   GameObject* gate = world().FindObject("Exit_Gate");
   ASSERT_NE(gate, nullptr);

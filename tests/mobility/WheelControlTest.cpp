@@ -177,17 +177,12 @@ TEST_F(WheelControl, SteeringWhileRollingHoldsAQuarterThrottle) {
   StepSeconds(2);
   EXPECT_FLOAT_EQ(input->currentAxis.y, 0.25f);
 
-  // Released: the steering value decays to exactly 0 first, and counts as steering until then.
+  // Released: the steering is 0 in the same frame, and the throttle coasts from there.
   Key_Bindings_CS::IsRightButtonPressing = false;
-  int frames = 0;
-  for (; input->currentAxis.x != 0 && frames < 80; ++frames) {
-    EXPECT_FLOAT_EQ(input->currentAxis.y, 0.25f);
-    Step();
-  }
-  EXPECT_GT(frames, 2);
-  EXPECT_LT(frames, 80);
   Step();
-  EXPECT_LT(input->currentAxis.y, 0.25f);  // coasting now
+  EXPECT_EQ(input->currentAxis.x, 0);
+  EXPECT_LT(input->currentAxis.y, 0.25f);
+  EXPECT_NEAR(input->currentAxis.y, 0.25f - 0.2f * 0.025f, 1e-5f);
 }
 
 TEST_F(WheelControl, SteeringAtStandstillKeepsTheLastThrottleTarget) {

@@ -28,11 +28,15 @@ void TextMesh::Draw(Canvas2D& canvas, const UICameraView& camera, const Matrix4&
   const Vector3 scale = transform().lossyScale();
   const float em = emHeight() * std::fabs(scale.y);
   if (em <= 0) return;
-  // Glyphs are baked at about the size the text has on the screen (8..128 pixels).
+  // Glyphs are baked at about the size the text has on the screen (8..128 pixels), rounded up to
+  // a step of half an octave (8, 11, 16, 23, 32, ...): each size baked keeps a glyph atlas of its
+  // own, and a text moving towards or away from the camera through every whole pixel size piled
+  // up gigabytes of atlases.
   const float distance = std::max(0.01f, glm::dot(position - camera.position, camera.rotation * Vector3(0, 0, 1)));
   if (distance <= 0.01f && !camera.orthographic) return;
   const float pixelsPerMetre = camera.viewport.height / ViewHeightAt(camera, distance);
-  const float px = std::clamp(em * pixelsPerMetre, 8.0f, 128.0f);
+  const float wanted = std::clamp(em * pixelsPerMetre, 8.0f, 128.0f);
+  const float px = std::min(128.0f, std::round(std::exp2(std::ceil(std::log2(wanted) * 2) / 2)));
 
   TextStyle style;
   style.size = px;
