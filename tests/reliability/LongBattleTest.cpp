@@ -97,14 +97,15 @@ TEST(LongBattleTest, FiveMinutesOfRespawnsLeaveTheWorldAtItsSteadyLevel) {
   // Enough respawns between the two levels for a per-respawn leak to show.
   const int respawns = last.spawns - first.spawns;
   ASSERT_GE(respawns, 20) << "too few tanks were destroyed and respawned for the comparison to mean anything";
-  // A leak of one object per respawn would raise the level by `respawns`.
+  // A leak of one object per respawn would raise the level by `respawns`. The level may fall: in
+  // the first minute every tank stands, later some are wrecks waiting for their respawn.
   const Level before = MeanOf(minute1), after = MeanOf(lastMinute);
-  EXPECT_LT(std::abs(after.objects - before.objects), respawns / 2.0)
+  EXPECT_LT(after.objects - before.objects, respawns / 2.0)
       << before.objects << " objects at minute 1, " << after.objects << " at minute 5, " << respawns
       << " respawns between";
   // Components swing more than objects (an effect or a wreck carries several): this catches a
   // leak of two components or more per respawn; a leaked object is caught above.
-  EXPECT_LT(std::abs(after.components - before.components), 2.0 * respawns)
+  EXPECT_LT(after.components - before.components, 2.0 * respawns)
       << before.components << " components at minute 1, " << after.components << " at minute 5";
 
   // Resident memory stays flat once the battle is under way (an hour grows it by well under 1 %);
