@@ -67,14 +67,19 @@ TEST_F(BattleHud, TheOwnDurabilityHasItsBarAndTheRespawnRingCountsTheSecondsDown
   Damage_Control_CS* player = PlayerDamage(world());
   ASSERT_NE(player, nullptr);
   Image* fill = Node(world(), "Battle_HUD/Durability_Bar/Content/Back/Fill")->GetComponent<Image>();
+  const float full = player->initialDurability;  // the mission's value for the player's tank
+  ASSERT_GT(full, 200);
+  const std::string whole = std::to_string(int(full)) + " / " + std::to_string(int(full));
   EXPECT_TRUE(Node(world(), "Battle_HUD/Durability_Bar/Content")->activeInHierarchy());
-  EXPECT_EQ(TextOf(world(), "Battle_HUD/Durability_Bar/Content/Value"), "500 / 500");
+  EXPECT_EQ(TextOf(world(), "Battle_HUD/Durability_Bar/Content/Value"), whole);
   EXPECT_FLOAT_EQ(fill->fillAmount(), 1);
   player->isInvincible = false;
   player->Get_Damage(120.4f);
   Step();
-  EXPECT_EQ(TextOf(world(), "Battle_HUD/Durability_Bar/Content/Value"), "380 / 500") << "rounded up";
-  EXPECT_NEAR(fill->fillAmount(), 379.6f / 500, 1e-4f);
+  EXPECT_EQ(TextOf(world(), "Battle_HUD/Durability_Bar/Content/Value"),
+            std::to_string(int(full) - 120) + " / " + std::to_string(int(full)))
+      << "rounded up";
+  EXPECT_NEAR(fill->fillAmount(), (full - 120.4f) / full, 1e-4f);
 
   const float interval = player->spawnerScript->interval;
   player->Start_Destroying();
@@ -91,7 +96,7 @@ TEST_F(BattleHud, TheOwnDurabilityHasItsBarAndTheRespawnRingCountsTheSecondsDown
   StepSeconds(interval);
   EXPECT_FALSE(seconds->activeInHierarchy()) << "the ring and its count go with the respawn";
   EXPECT_TRUE(Node(world(), "Battle_HUD/Durability_Bar/Content")->activeInHierarchy());
-  EXPECT_EQ(TextOf(world(), "Battle_HUD/Durability_Bar/Content/Value"), "500 / 500");
+  EXPECT_EQ(TextOf(world(), "Battle_HUD/Durability_Bar/Content/Value"), whole);
 }
 
 TEST_F(BattleHud, TheScoreTablesAreFoldedUntilATapOrTheirKeyAndNameTheTanksAsThePlayerKnowsThem) {
