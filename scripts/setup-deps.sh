@@ -10,6 +10,7 @@ packages=(
   nlohmann-json3-dev libsqlite3-dev libfmt-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0
+  emscripten node-acorn tcl chromium  # the browser build and its tests (scripts/setup-web-deps.sh)
 )
 
 missing=()

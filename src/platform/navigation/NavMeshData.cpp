@@ -17,6 +17,7 @@
 
 #include "platform/navigation/DetourSupport.h"
 #include "platform/navigation/NavMeshDataImpl.h"
+#include "platform/object/WorkerThreads.h"
 
 namespace tb {
 
@@ -384,7 +385,7 @@ bool NavMeshData::Build(std::span<const Vector3> inVertices, std::span<const int
       for (int x = x0; x <= x1; ++x) ++bucketStart[std::size_t(z * tilesX + x + 1)];
   }
   for (int i = 0; i < tileCount; ++i) bucketStart[std::size_t(i + 1)] += bucketStart[std::size_t(i)];
-  std::vector<int> bucketTris(std::size_t(bucketStart[std::size_t(tileCount)]));
+  std::vector<int> bucketTris(static_cast<std::size_t>(bucketStart[std::size_t(tileCount)]));
   {
     std::vector<int> fill(bucketStart.begin(), bucketStart.end() - 1);
     for (int t = 0; t < triCount; ++t) {
@@ -417,8 +418,9 @@ bool NavMeshData::Build(std::span<const Vector3> inVertices, std::span<const int
       }
     }
   };
-  int threads = settings.buildThreads > 0 ? settings.buildThreads
-                                          : int(std::max(1u, std::thread::hardware_concurrency()));
+  int threads = !kHaveWorkerThreads          ? 1
+                : settings.buildThreads > 0 ? settings.buildThreads
+                                            : int(std::max(1u, std::thread::hardware_concurrency()));
   threads = std::clamp(threads, 1, tileCount);
   {
     std::vector<std::jthread> workers;
