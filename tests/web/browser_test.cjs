@@ -49,10 +49,13 @@ const locate = (page, name) => page.evaluate((n) => tankBattle.locateWidget(n), 
 async function waitForWidget(page, name, timeoutMs = 60000) {
   return waitFor(page, (n) => tankBattle.locateWidget(n), name, timeoutMs, `widget ${name}`);
 }
-// A finger's tap, by the DevTools protocol's touch events (what a phone's touch screen sends).
+// A finger's tap, by the DevTools protocol's touch events (what a phone's touch screen sends),
+// held about as long as a finger rests on the glass.
 async function tap(page, name) {
   const at = await waitForWidget(page, name, 20000);
-  await page.touchscreen.tap(at.x, at.y);
+  await page.touchscreen.touchStart(at.x, at.y);
+  await sleep(120);
+  await page.touchscreen.touchEnd();
   await sleep(350);
   return at;
 }
@@ -109,6 +112,20 @@ async function openPage(browser, query) {
   return { page, started };
 }
 
+// The advert shown over the menu at the start, and the first start's controls card, put away by
+// touch as a player would.
+async function putAwayCards(page) {
+  const seen = await waitFor(page, () => !!tankBattle.locateWidget('Advert_Close'), null, 30000, 'the advert').catch(() => false);
+  for (let i = 0; seen && i < 10 && await locate(page, 'Advert_Close'); i++) {
+    await tap(page, 'Advert_Close').catch(() => {});
+    await sleep(500);
+  }
+  if (await locate(page, 'Button_Hint_Close')) await tap(page, 'Button_Hint_Close');
+  // The daily reward calendar opens by itself once a day: today's coins, then close it.
+  if (await locate(page, 'Menu_Canvas/Daily_Window/Frame/Content/Day_1/Claim')) await tap(page, 'Menu_Canvas/Daily_Window/Frame/Content/Day_1/Claim');
+  if (await locate(page, 'Menu_Canvas/Daily_Window/Frame/Button_Close')) await tap(page, 'Menu_Canvas/Daily_Window/Frame/Button_Close');
+}
+
 const MENU_BUTTONS = ['Menu_Canvas/Missions_Panel/Button_Battle_Training', 'Menu_Canvas/Missions_Panel/Button_Battle_Plains',
                       'Menu_Canvas/Missions_Panel/Button_Battle_Town', 'Menu_Canvas/Coins_Panel/Button_Daily'];
 
@@ -119,7 +136,8 @@ async function menuAndBattle(browser) {
   check('the page loads and the menu comes up', !!plains, `${menuSeconds.toFixed(1)} s to the menu`);
   const dpr = await page.evaluate(() => ({ dpr: devicePixelRatio, w: document.getElementById('canvas').width, h: document.getElementById('canvas').height }));
   check('the canvas has the device pixels', dpr.dpr === 3 && dpr.w === 844 * 3 && dpr.h === 390 * 3, `${dpr.w} x ${dpr.h} at ${dpr.dpr}`);
-  await sleep(1500);  // the menu's first animations
+  await putAwayCards(page);
+  await sleep(1000);  // the menu's animations
   const points = [];
   for (const b of MENU_BUTTONS) points.push(await locate(page, b));
   const shot = await page.screenshot({ path: path.join(outDir, 'web_menu.png') });
@@ -128,10 +146,6 @@ async function menuAndBattle(browser) {
   check('the menu buttons are where the layout puts them',
         points.every(Boolean) && stats.diffs.every((d) => d > 30), `differences from the background ${stats.diffs.map((d) => d.toFixed(0)).join(', ')}`);
 
-  // Cards over the menu (the first start's controls card, an advert) are put away by touch.
-  for (const card of ['Advert_Close', 'Hint_Screen/Canvas/Card/Button_Got_It']) {
-    if (await locate(page, card)) await tap(page, card);
-  }
   await tap(page, MENU_BUTTONS[1]);
   const inBattle = await waitFor(page, () => {
     const f = tankBattle.trace().filter((r) => r.tanks).pop();
@@ -142,20 +156,32 @@ async function menuAndBattle(browser) {
   await sleep(2000);  // the tank settles on its wheels
 
   const forward = await locate(page, 'Button_Forward');
-  const before = player(await lastFrame(page));
+  const f0 = await lastFrame(page);
+  // Held for 3 s of the game's clock: the software renderer of a headless machine may run far
+  // below the game's frame rate, and each frame advances the clock by at most 1/3 s.
   await page.touchscreen.touchStart(forward.x, forward.y);
+  const holdEnd = Date.now() + 90000;
   await sleep(3000);
+  while (Date.now() < holdEnd) {
+    const f = await lastFrame(page);
+    if (f && f0 && f.time - f0.time >= 3) break;
+    await sleep(200);
+  }
   await page.touchscreen.touchEnd();
   await sleep(300);
-  const after = player(await lastFrame(page));
-  const moved = before && after ? distance(before.position, after.position) : 0;
-  check('holding forward by touch for 3 s moves the tank at least 10 m', moved >= 10, `${moved.toFixed(1)} m`);
+  const f1 = await lastFrame(page);
+  const before = player(f0), after = player(f1);
+  const moved = before && after && before.name === after.name ? distance(before.position, after.position) : 0;
+  const frames = f0 && f1 ? f1.frame - f0.frame : 0, gameSeconds = f0 && f1 ? f1.time - f0.time : 0;
+  check('holding forward by touch for 3 s moves the tank at least 10 m', moved >= 10,
+        `${moved.toFixed(1)} m in ${gameSeconds.toFixed(1)} s of game time, ${frames} frames`);
   await page.screenshot({ path: path.join(outDir, 'web_battle.png') });
 
   // Two fingers at once: one holds forward, the other drags across the right half of the screen.
   const cdp = await page.createCDPSession();
   const drive = { x: forward.x, y: forward.y, id: 1 };
-  const look = { x: VIEWPORT.width * 0.62, y: VIEWPORT.height * 0.45, id: 2 };
+  // The camera panel covers the screen; the upper right is free of buttons and of the lock area.
+  const look = { x: VIEWPORT.width * 0.7, y: VIEWPORT.height * 0.25, id: 2 };
   const yaw0 = await cameraYaw(page);
   const start = player(await lastFrame(page));
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [drive] });
@@ -171,7 +197,7 @@ async function menuAndBattle(browser) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await sleep(300);
   const end = player(await lastFrame(page));
-  const drove = start && end ? distance(start.position, end.position) : 0;
+  const drove = start && end && start.name === end.name ? distance(start.position, end.position) : 0;
   const turned = yaw0 !== null && yaw1 !== null ? angleBetween(yaw0, yaw1) : 0;
   check('two fingers drive and turn the camera at once', drove >= 2 && turned >= 10,
         `drove ${drove.toFixed(1)} m, camera turned ${turned.toFixed(0)} degrees`);
@@ -181,14 +207,8 @@ async function menuAndBattle(browser) {
 async function savesSurviveReload(browser) {
   const { page } = await openPage(browser, '');
   await waitForWidget(page, MENU_BUTTONS[1], 120000);
-  await sleep(1000);
-  for (const card of ['Advert_Close', 'Hint_Screen/Canvas/Card/Button_Got_It']) {
-    if (await locate(page, card)) await tap(page, card);
-  }
-  // Coins from the daily reward and the free coins, then the desert skin of the medium tank.
-  await tap(page, 'Menu_Canvas/Coins_Panel/Button_Daily');
-  if (await locate(page, 'Menu_Canvas/Daily_Window/Frame/Content/Day_1/Claim')) await tap(page, 'Menu_Canvas/Daily_Window/Frame/Content/Day_1/Claim');
-  if (await locate(page, 'Menu_Canvas/Daily_Window/Frame/Button_Close')) await tap(page, 'Menu_Canvas/Daily_Window/Frame/Button_Close');
+  await putAwayCards(page);
+  // Free coins, then the desert skin of the medium tank.
   await tap(page, 'Menu_Canvas/Coins_Panel/Button_Free_Coins');
   await tap(page, 'Shop_Panel/Shop_Button/Button_Shop');
   await tap(page, 'Shop_Panel/Shop/Canvas/Window/Tabs/Tab_MediumTank');
@@ -202,7 +222,11 @@ async function savesSurviveReload(browser) {
   await waitForWidget(page, MENU_BUTTONS[1], 120000);
   const skinsAfter = await page.evaluate(() => tankBattle.readDataFile('skinData.txt'));
   const walletAfter = await page.evaluate(() => tankBattle.wallet());
-  const bought = (text) => { try { return JSON.stringify(JSON.parse(text)).includes('Desert'); } catch (e) { return false; } };
+  const bought = (text) => {
+    try {
+      return JSON.parse(text).containers.some((c) => c.skins.some((k) => k.skinName === 'Desert' && k.isOpened));
+    } catch (e) { return false; }
+  };
   check('after a reload the wallet is still there', walletBefore > 0 && walletAfter === walletBefore, `${walletBefore} -> ${walletAfter} coins`);
   check('after a reload the bought skin is still there', !!skinsBefore && skinsAfter === skinsBefore && bought(skinsAfter),
         skinsAfter ? skinsAfter.slice(0, 120) : 'no skin file');
@@ -221,7 +245,7 @@ async function savesSurviveReload(browser) {
     await page.close();
     await (await savesSurviveReload(browser)).close();
   } catch (e) {
-    check('the browser test ran to its end', false, e.message);
+    check('the browser test ran to its end', false, e.stack);
   } finally {
     await browser.close();
     fs.rmSync(userDataDir, { recursive: true, force: true });

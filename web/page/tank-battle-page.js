@@ -148,7 +148,7 @@
     aborted: null,
     // The centre of a widget (object name or path) in CSS pixels of the page, or null.
     locateWidget(name) {
-      if (!Module._tb_locate_widget) return null;
+      if (!hooks.started) return null;
       const out = Module._malloc(8);
       const nameBytes = Module.lengthBytesUTF8(name) + 1;
       const namePtr = Module._malloc(nameBytes);
@@ -163,7 +163,7 @@
     },
     // The main camera's world Euler angles (degrees), or null.
     cameraEuler() {
-      if (!Module._tb_camera_euler) return null;
+      if (!hooks.started) return null;
       const out = Module._malloc(12);
       const found = Module._tb_camera_euler(out);
       const e = [0, 1, 2].map((i) => Module.HEAPF32[(out >> 2) + i]);
@@ -172,7 +172,7 @@
     },
     // The coins in the wallet, as the store keeps them.
     wallet() {
-      if (!Module._tb_store_int) return null;
+      if (!hooks.started) return null;
       const bytes = Module.lengthBytesUTF8('playerMoney') + 1;
       const key = Module._malloc(bytes);
       Module.stringToUTF8('playerMoney', key, bytes);
@@ -184,7 +184,12 @@
     trace() {
       let text = '';
       try { text = Module.FS.readFile(TRACE_FILE, { encoding: 'utf8' }); } catch (e) { return []; }
-      return text.split('\n').filter((l) => l.trim()).map((l) => JSON.parse(l));
+      // The last line may be still in the writing.
+      const records = [];
+      for (const line of text.split('\n')) {
+        try { if (line.trim()) records.push(JSON.parse(line)); } catch (e) { break; }
+      }
+      return records;
     },
     // A file of the data folder as text, or null.
     readDataFile(name) {
