@@ -59,12 +59,26 @@ async function tap(page, name) {
   await sleep(350);
   return at;
 }
+// How far the player's tank went between two trace frames, record by record; a jump of more
+// than 5 m between neighbouring records is a respawn, not driving.
+const travelled = (page, fromFrame, toFrame) => page.evaluate((a, b) => {
+  let total = 0, last = null;
+  for (const r of tankBattle.trace()) {
+    if (r.type !== 'frame' || r.frame < a || r.frame > b) continue;
+    const p = (r.tanks || []).find((t) => t.isPlayer);
+    if (!p) continue;
+    if (last) {
+      const d = Math.hypot(p.position[0] - last[0], p.position[1] - last[1], p.position[2] - last[2]);
+      if (d < 5) total += d;
+    }
+    last = p.position;
+  }
+  return total;
+}, fromFrame, toFrame);
 const lastFrame = (page) => page.evaluate(() => {
   const frames = tankBattle.trace().filter((r) => r.type === 'frame' || r.tanks);
   return frames.length ? frames[frames.length - 1] : null;
 });
-const player = (frame) => frame && (frame.tanks || []).find((t) => t.isPlayer);
-const distance = (a, b) => Math.hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
 const cameraYaw = (page) => page.evaluate(() => tankBattle.cameraEuler() && tankBattle.cameraEuler()[1]);
 const angleBetween = (a, b) => Math.abs(((b - a + 540) % 360) - 180);
 
@@ -130,7 +144,7 @@ const MENU_BUTTONS = ['Menu_Canvas/Missions_Panel/Button_Battle_Training', 'Menu
                       'Menu_Canvas/Missions_Panel/Button_Battle_Town', 'Menu_Canvas/Coins_Panel/Button_Daily'];
 
 async function menuAndBattle(browser) {
-  const { page, started } = await openPage(browser, '?trace=5');
+  const { page, started } = await openPage(browser, '?trace=1');
   const plains = await waitForWidget(page, MENU_BUTTONS[1], 120000);
   const menuSeconds = (Date.now() - started) / 1000;
   check('the page loads and the menu comes up', !!plains, `${menuSeconds.toFixed(1)} s to the menu`);
@@ -157,25 +171,26 @@ async function menuAndBattle(browser) {
 
   const forward = await locate(page, 'Button_Forward');
   const f0 = await lastFrame(page);
-  // Held for 3 s of the game's clock: the software renderer of a headless machine may run far
-  // below the game's frame rate, and each frame advances the clock by at most 1/3 s.
+  // Held for at least 3 s, and until 4 s have passed on the game's clock (as the desktop's drive
+  // test holds it): the software renderer of a headless machine may run far below the game's
+  // frame rate, and each frame advances the clock by at most 1/3 s.
   await page.touchscreen.touchStart(forward.x, forward.y);
   const holdEnd = Date.now() + 90000;
   await sleep(3000);
   while (Date.now() < holdEnd) {
     const f = await lastFrame(page);
-    if (f && f0 && f.time - f0.time >= 3) break;
+    if (f && f0 && f.time - f0.time >= 4) break;
     await sleep(200);
   }
   await page.touchscreen.touchEnd();
   await sleep(300);
   const f1 = await lastFrame(page);
-  const before = player(f0), after = player(f1);
-  const moved = before && after && before.name === after.name ? distance(before.position, after.position) : 0;
+  const moved = f0 && f1 ? await travelled(page, f0.frame, f1.frame) : 0;
   const frames = f0 && f1 ? f1.frame - f0.frame : 0, gameSeconds = f0 && f1 ? f1.time - f0.time : 0;
-  check('holding forward by touch for 3 s moves the tank at least 10 m', moved >= 10,
+  check('holding forward by touch moves the tank at least 10 m', moved >= 10,
         `${moved.toFixed(1)} m in ${gameSeconds.toFixed(1)} s of game time, ${frames} frames`);
-  await page.screenshot({ path: path.join(outDir, 'web_battle.png') });
+  // The battle as the phone shows it, one image pixel per CSS pixel (docs/screenshots/).
+  await page.screenshot({ path: path.join(outDir, 'web_battle.png'), clip: { x: 0, y: 0, width: VIEWPORT.width, height: VIEWPORT.height, scale: 1 / 3 } });
 
   // Two fingers at once: one holds forward, the other drags across the right half of the screen.
   const cdp = await page.createCDPSession();
@@ -183,7 +198,7 @@ async function menuAndBattle(browser) {
   // The camera panel covers the screen; the upper right is free of buttons and of the lock area.
   const look = { x: VIEWPORT.width * 0.7, y: VIEWPORT.height * 0.25, id: 2 };
   const yaw0 = await cameraYaw(page);
-  const start = player(await lastFrame(page));
+  const start = await lastFrame(page);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [drive] });
   await sleep(200);
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [drive, look] });
@@ -196,8 +211,8 @@ async function menuAndBattle(browser) {
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [drive] });
   await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
   await sleep(300);
-  const end = player(await lastFrame(page));
-  const drove = start && end && start.name === end.name ? distance(start.position, end.position) : 0;
+  const end = await lastFrame(page);
+  const drove = start && end ? await travelled(page, start.frame, end.frame) : 0;
   const turned = yaw0 !== null && yaw1 !== null ? angleBetween(yaw0, yaw1) : 0;
   check('two fingers drive and turn the camera at once', drove >= 2 && turned >= 10,
         `drove ${drove.toFixed(1)} m, camera turned ${turned.toFixed(0)} degrees`);
