@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 GAME := $(BUILD_DIR)/src/app/tank-battle
 
-.PHONY: run test build deps bench fuzz crash-loop package clean
+.PHONY: run test build deps bench fuzz crash-loop package clean web serve-web
 
 run: build
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
@@ -68,3 +68,17 @@ package: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# The browser build (WebAssembly, Emscripten): `make web` builds $(WEB_DIR)/ (page, script, wasm,
+# packed assets); `make serve-web` serves it on http://127.0.0.1:$(WEB_PORT)/.
+WEB_DIR ?= build-web
+WEB_PORT ?= 8080
+
+web:
+	@bash scripts/setup-web-deps.sh
+	@. scripts/web-env.sh && if [ ! -f $(WEB_DIR)/build.ninja ]; then \
+	  emcmake cmake -S . -B $(WEB_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTB_TESTS=OFF -DTB_BENCH=OFF; fi && \
+	  cmake --build $(WEB_DIR) -j $(JOBS)
+
+serve-web: web
+	python3 scripts/serve-web.py --dir $(WEB_DIR) --port $(WEB_PORT)

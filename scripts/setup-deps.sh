@@ -11,6 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth libgl1-mesa-dri libegl-mesa0
   strace
+  emscripten node-acorn tcl chromium  # the browser build and its tests (scripts/setup-web-deps.sh)
 )
 
 missing=()

@@ -28,6 +28,7 @@
 #include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Paths.h"
 #include "platform/storage/SystemInfo.h"
+#include "platform/time/FramePacing.h"
 #include "platform/time/Time.h"
 #include "replay/GamepadRumble.h"
 #include "replay/ReplayRequests.h"
@@ -252,8 +253,9 @@ int RunSessionFrames(const Options& given, SessionEnd& end) {
       if (!fixedFrames) playback->Pace();
     } else if (!fixedFrames && Time::targetFrameRate() > 0) {
       const auto frameEnd = last + std::chrono::duration<double>(1.0 / Time::targetFrameRate());
-      std::this_thread::sleep_until(frameEnd);
+      FramePacing::WaitUntil(frameEnd);
     }
+    FramePacing::EndOfFrame();
   }
   if (profiler) {
     world.SetProfiler(nullptr);

@@ -1,7 +1,9 @@
 #include "app/ReplayBuild.h"
 
+#ifndef __EMSCRIPTEN__
 #include <elf.h>
 #include <link.h>
+#endif
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +18,7 @@
 namespace tb {
 namespace {
 
+#ifndef __EMSCRIPTEN__
 struct Module {
   std::string name;
   std::string buildId;  // hex; "none" when the object carries no build id
@@ -60,16 +63,23 @@ int Collect(dl_phdr_info* info, size_t, void* data) {
   if (program || (!base.empty() && Counts(base))) modules.push_back({program ? "program" : std::string(base), BuildIdOf(*info)});
   return 0;
 }
+#endif
 
 }  // namespace
 
 const std::string& BuildVersion() {
   static const std::string version = [] {
+    std::string all;
+#ifdef __EMSCRIPTEN__
+    // One WebAssembly module without ELF notes: the browser build counts as one build per
+    // version of its assets.
+    all += "program=wasm;";
+#else
     std::vector<Module> modules;
     dl_iterate_phdr(Collect, &modules);
     std::sort(modules.begin(), modules.end(), [](const Module& a, const Module& b) { return a.name < b.name; });
-    std::string all;
     for (const Module& m : modules) all += m.name + '=' + m.buildId + ';';
+#endif
     // The scenes, templates and data assets are part of what a frame computes too.
     std::vector<std::filesystem::path> assets;
     std::error_code ec;

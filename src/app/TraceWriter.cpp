@@ -54,6 +54,9 @@ void TraceWriter::AfterFrame() {
                       {"paused", Time::timeScale() == 0}};
   if (filler_) filler_(r);
   Write(r);
+#ifdef __EMSCRIPTEN__
+  out_.flush();  // the page reads the trace while the game runs
+#endif
 }
 
 void TraceWriter::Write(const nlohmann::ordered_json& record) {

@@ -2,6 +2,10 @@
 // first scene and runs frames until the game quits or the requested run length is over.
 #include <cstdio>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "app/CommandLine.h"
 #include "app/Game.h"
 #include "app/InstalledAssets.h"
@@ -26,5 +30,10 @@ int main(int argc, char** argv) {
     options->dataDir = folder->string();
   }
   tb::ReplayDataFolder::RemoveStale();
-  return tb::RunGame(*options);
+  const int code = tb::RunGame(*options);
+#ifdef __EMSCRIPTEN__
+  // In the page main() already returned to the browser at the first frame; the program ends here.
+  emscripten_force_exit(code);
+#endif
+  return code;
 }

@@ -14,6 +14,7 @@
 #include "platform/json/JsonValue.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
+#include "platform/object/WorkerThreads.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/Paths.h"
 
@@ -118,9 +119,10 @@ struct TestAdNetwork::Impl {
   std::thread thread;
 
   explicit Impl(const TestAdNetworkSettings& s) : settings(s), random(s.seed) {
-    thread = std::thread([this] { Serve(); });
+    if (kHaveWorkerThreads) thread = std::thread([this] { Serve(); });
   }
   ~Impl() {
+    if (!thread.joinable()) return;
     {
       std::lock_guard lock(mutex);
       stopping = true;
@@ -130,6 +132,11 @@ struct TestAdNetwork::Impl {
   }
 
   void Send(Command command) {
+    if (!kHaveWorkerThreads) {
+      // Without threads the network answers within the call; its reports still wait for Pump.
+      Handle(command);
+      return;
+    }
     {
       std::lock_guard lock(mutex);
       commands.push_back(std::move(command));

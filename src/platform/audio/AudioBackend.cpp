@@ -25,6 +25,9 @@ constexpr ALCint kMonoSources = 512;
 // True when this machine shows neither a sound card nor a sound server, so opening a device can
 // only fail (and the sound libraries would print their own errors on the way). An explicit
 // ALSOFT_DRIVERS choice is always tried.
+#ifdef __EMSCRIPTEN__
+bool NoSoundOutputVisible() { return false; }  // the browser's WebAudio is always there
+#else
 bool NoSoundOutputVisible() {
   if (std::getenv("ALSOFT_DRIVERS") || std::getenv("PULSE_SERVER")) return false;
   std::error_code ec;
@@ -41,6 +44,7 @@ bool NoSoundOutputVisible() {
       return false;
   return true;
 }
+#endif
 }  // namespace
 
 Backend& Backend::Get() {

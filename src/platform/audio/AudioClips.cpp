@@ -8,6 +8,7 @@
 
 #include "platform/audio/AudioSynth.h"
 #include "platform/audio/TuneSynth.h"
+#include "platform/object/WorkerThreads.h"
 
 namespace tb {
 namespace {
@@ -60,7 +61,7 @@ void AudioClips::Prepare(std::string_view name) {
   Registry& r = R();
   if (r.registered.contains(name) || r.builtins.contains(name) || r.making.contains(name)) return;
   if (std::find(std::begin(kBuiltin), std::end(kBuiltin), name) == std::end(kBuiltin)) return;
-  r.making.emplace(std::string(name), std::async(std::launch::async, [n = std::string(name)] { return MakeBuiltin(n); }));
+  r.making.emplace(std::string(name), std::async(kHaveWorkerThreads ? std::launch::async : std::launch::deferred, [n = std::string(name)] { return MakeBuiltin(n); }));
 }
 
 void AudioClips::Register(AudioClipPtr clip) {

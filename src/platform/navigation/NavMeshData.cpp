@@ -17,6 +17,7 @@
 
 #include "platform/navigation/DetourSupport.h"
 #include "platform/navigation/NavMeshDataImpl.h"
+#include "platform/object/WorkerThreads.h"
 
 namespace tb {
 
@@ -418,8 +419,9 @@ bool NavMeshData::Build(std::span<const Vector3> inVertices, std::span<const int
       }
     }
   };
-  int threads = settings.buildThreads > 0 ? settings.buildThreads
-                                          : int(std::max(1u, std::thread::hardware_concurrency()));
+  int threads = !kHaveWorkerThreads          ? 1
+                : settings.buildThreads > 0 ? settings.buildThreads
+                                            : int(std::max(1u, std::thread::hardware_concurrency()));
   threads = std::clamp(threads, 1, tileCount);
   {
     std::vector<std::jthread> workers;

@@ -1,9 +1,9 @@
 #include "platform/render/GlRenderer.h"
 
 #include "platform/log/Log.h"
+#include "platform/render/GlApi.h"
 #include "platform/render/RenderQueue.h"
 
-#include <epoxy/gl.h>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -136,18 +136,18 @@ void main() {
 }
 )";
 
-const char* const kShadowVertex = R"(#version 330 core
+const char* const kShadowVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 4) in mat4 aModel;
 uniform mat4 uLightViewProj;
 void main() { gl_Position = uLightViewProj * (aModel * vec4(aPosition, 1.0)); }
 )";
 
-const char* const kShadowFragment = R"(#version 330 core
+const char* const kShadowFragment = R"(
 void main() {}
 )";
 
-const char* const kSkyVertex = R"(#version 330 core
+const char* const kSkyVertex = R"(
 uniform mat4 uInvViewProj;
 uniform vec3 uCameraPos;
 out vec3 vDir;
@@ -161,7 +161,7 @@ void main() {
 }
 )";
 
-const char* const kSkyFragment = R"(#version 330 core
+const char* const kSkyFragment = R"(
 in vec3 vDir;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
@@ -183,7 +183,7 @@ void main() {
 }
 )";
 
-const char* const kCanvasVertex = R"(#version 330 core
+const char* const kCanvasVertex = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -203,7 +203,7 @@ void main() {
 // One of eight textures per quad (slot 15 = none). Output is premultiplied: blending with
 // (1, 1 - source alpha) gives normal cover, and alpha 0 adds the light (additive sprites), so
 // both mix in one draw.
-const char* const kCanvasFragment = R"(#version 330 core
+const char* const kCanvasFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 flat in uint vTexture;
@@ -273,10 +273,13 @@ GLuint Compile(GLenum type, const char* source, const char* name, std::string& e
   return s;
 }
 
-GLuint Link(const char* vs, const char* fs, const char* name, std::string& error) {
-  const GLuint v = Compile(GL_VERTEX_SHADER, vs, name, error);
+// The sources carry no version line: each is compiled as the GLSL of this build's GL (3.30 core,
+// or ES 3.00 in the browser).
+GLuint Link(const char* vsBody, const char* fsBody, const char* name, std::string& error) {
+  const std::string vs = std::string(gl::kShaderHeader) + vsBody, fs = std::string(gl::kShaderHeader) + fsBody;
+  const GLuint v = Compile(GL_VERTEX_SHADER, vs.c_str(), name, error);
   if (!v) return 0;
-  const GLuint f = Compile(GL_FRAGMENT_SHADER, fs, name, error);
+  const GLuint f = Compile(GL_FRAGMENT_SHADER, fs.c_str(), name, error);
   if (!f) {
     glDeleteShader(v);
     return 0;
@@ -402,7 +405,7 @@ struct GlRenderer::Impl {
 
 bool GlRenderer::Impl::BuildLit(int f, std::string& error) {
   LitProgram& p = lit[f];
-  std::string defines = "#version 330 core\n";
+  std::string defines;
   if (f & kShadowed) defines += "#define SHADOWED\n";
   if (f & kDetail) defines += "#define DETAIL\n";
   if (f & kUnlit) defines += "#define UNLIT\n";
@@ -519,16 +522,14 @@ bool GlRenderer::Impl::Init(std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
-    const float border[4] = {1, 1, 1, 1};
-    glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+    gl::SetShadowMapOutsideLit();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glGenFramebuffers(1, &shadowFbo);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowDepth, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum noColour = GL_NONE;
+    glDrawBuffers(1, &noColour);
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
       log::Warning("Renderer: the shadow map framebuffer is not supported; shadows are off");
@@ -567,7 +568,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
   };
   white = solid(255);
   grey = solid(128);
-  if (epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") || epoxy_gl_version() >= 46)
+  if (gl::HasAnisotropicFiltering())
     glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, &maxAnisotropy);
   maxAnisotropy = std::clamp(float(settings.anisotropy), 1.0f, std::max(1.0f, maxAnisotropy));
 
@@ -621,7 +622,7 @@ bool GlRenderer::Impl::PrepareSceneTarget(int width, int height) {
     glGetError();  // some drivers report an error for an absent attachment
     sceneDepthStencil = stencilBits > 0;
     sceneDepthFormat = sceneDepthStencil ? GL_DEPTH24_STENCIL8
-                       : depthBits >= 32 ? GL_DEPTH_COMPONENT32
+                       : depthBits >= 32 ? gl::kDepth32
                        : depthBits == 16 ? GL_DEPTH_COMPONENT16
                                          : GL_DEPTH_COMPONENT24;
     glGenFramebuffers(1, &sceneFbo);
@@ -981,7 +982,7 @@ void GlRenderer::BeginFrame() {
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearColor(0, 0, 0, 1);
-  glClearDepth(1.0);
+  gl::ClearDepth(1.0);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, width(), height());
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -1056,9 +1057,10 @@ void GlRenderer::RenderView(const CameraView& camera, std::span<const DrawItem> 
   glBindTexture(GL_TEXTURE_2D, m.shadowDepth);
 
   glDepthMask(GL_TRUE);
-  if (m.settings.countSamples) {
+  const bool countSamples = m.settings.countSamples && gl::kCanCountSamples;
+  if (countSamples) {
     if (!m.samplesQuery) glGenQueries(1, &m.samplesQuery);
-    glBeginQuery(GL_SAMPLES_PASSED, m.samplesQuery);
+    glBeginQuery(gl::kSamplesPassed, m.samplesQuery);
   }
   m.DrawBatches(q.opaque(), false, shadowed, env.softShadows);
   if (q.drawsSky()) m.DrawSky(camera, env);
@@ -1069,8 +1071,8 @@ void GlRenderer::RenderView(const CameraView& camera, std::span<const DrawItem> 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
   }
-  if (m.settings.countSamples) {
-    glEndQuery(GL_SAMPLES_PASSED);
+  if (countSamples) {
+    glEndQuery(gl::kSamplesPassed);
     GLuint samples = 0;
     glGetQueryObjectuiv(m.samplesQuery, GL_QUERY_RESULT, &samples);
     stats_.samplesPassed = std::max(0L, stats_.samplesPassed) + long(samples);

@@ -1,9 +1,9 @@
 #include "platform/render/Window.h"
 
 #include "platform/log/Log.h"
+#include "platform/render/GlApi.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 
 namespace tb {
 
@@ -31,8 +31,14 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& s, std::string& out
   for (int attempt = 0; attempt < 2; ++attempt) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 is OpenGL ES 3.0.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -52,11 +58,13 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& s, std::string& out
   }
   if (!w->impl_->context) return nullptr;
   SDL_GL_MakeCurrent(w->impl_->window, w->impl_->context);
+#ifndef __EMSCRIPTEN__
   if (epoxy_gl_version() < 33) {
     outError = "the OpenGL driver offers version " + std::to_string(epoxy_gl_version() / 10) + "." +
                std::to_string(epoxy_gl_version() % 10) + ", 3.3 is needed";
     return nullptr;
   }
+#endif
   outError.clear();
   w->msaa_ = msaa;
   w->fullscreen_ = s.fullscreen;
