@@ -145,8 +145,8 @@ Result<void> ReadHeader(const Json& j, ReplayHeader& h) {
     if (!value.is_string()) return Fail("\"files\": \"{}\" is not base64 text", name);
     const std::string& text = value.get_ref<const std::string&>();
     // Measured before decoding, then exactly.
-    const auto tooLarge = [&] {
-      return Fail("\"files\": \"{}\" is larger than {} bytes", name, kMaxReplayDataFileBytes);
+    const auto tooLarge = [&file = name] {
+      return Fail("\"files\": \"{}\" is larger than {} bytes", file, kMaxReplayDataFileBytes);
     };
     if (text.size() > (kMaxReplayDataFileBytes + 2) / 3 * 4) return tooLarge();
     ReplayFileEntry entry{name, {}};
