@@ -89,9 +89,9 @@ TexturePtr MakeCamouflageTexture(CamoPattern pattern, int size, uint32_t seed, s
   const float edge = urban ? 0.0f : 0.012f;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
+      const size_t at = size_t(y) * size_t(size) + size_t(x);
       Color c = p.base;
-      for (int l = 0; l < 3; ++l)
-        c = Mix(c, layers[l], Smooth(thresholds[l] - edge, thresholds[l] + edge, noise[l][size_t(y) * size_t(size) + size_t(x)]));
+      for (int l = 0; l < 3; ++l) c = Mix(c, layers[l], Smooth(thresholds[l] - edge, thresholds[l] + edge, noise[l][at]));
       // A little grain so large blotches do not look flat.
       c = Scale(c, 0.95f + 0.1f * LatticeHash(x, y, seed + 7));
       t->SetPixel(x, y, c);
