@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tb {
 namespace {
@@ -76,20 +77,21 @@ TexturePtr MakeCamouflageTexture(CamoPattern pattern, int size, uint32_t seed, s
   const int block = std::max(1, size / 32);
   const float thresholds[3] = {0.53f, 0.56f, 0.62f};
   const Color layers[3] = {p.c1, p.c2, p.c3};
+  const bool urban = pattern == CamoPattern::Urban;
+  // Urban is blocky: the noise is sampled at the corner of each block.
+  std::vector<float> samples(static_cast<size_t>(size));
+  for (int i = 0; i < size; ++i) samples[size_t(i)] = urban ? float((i / block) * block) * k : float(i) * k;
+  std::vector<float> noise[3];
+  for (int l = 0; l < 3; ++l) {
+    noise[l].resize(size_t(size) * size_t(size));
+    FractalNoiseGrid(samples, samples, urban ? 2 : 4, seed + 31u * l, 0.45f, period, noise[l]);
+  }
+  const float edge = urban ? 0.0f : 0.012f;
   for (int y = 0; y < size; ++y) {
     for (int x = 0; x < size; ++x) {
-      float fx = x * k, fy = y * k;
-      if (pattern == CamoPattern::Urban) {
-        // Blocky: sample the noise at the corner of each block.
-        fx = (x / block) * block * k;
-        fy = (y / block) * block * k;
-      }
+      const size_t at = size_t(y) * size_t(size) + size_t(x);
       Color c = p.base;
-      for (int l = 0; l < 3; ++l) {
-        const float n = FractalNoise(fx, fy, pattern == CamoPattern::Urban ? 2 : 4, seed + 31u * l, 0.45f, period);
-        const float edge = pattern == CamoPattern::Urban ? 0.0f : 0.012f;
-        c = Mix(c, layers[l], Smooth(thresholds[l] - edge, thresholds[l] + edge, n));
-      }
+      for (int l = 0; l < 3; ++l) c = Mix(c, layers[l], Smooth(thresholds[l] - edge, thresholds[l] + edge, noise[l][at]));
       // A little grain so large blotches do not look flat.
       c = Scale(c, 0.95f + 0.1f * LatticeHash(x, y, seed + 7));
       t->SetPixel(x, y, c);

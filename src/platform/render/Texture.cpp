@@ -8,7 +8,13 @@
 namespace tb {
 namespace {
 constexpr int kMaxSize = 8192;
-uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+// Rounds half away from zero as lround does, without its library call (generated textures set
+// millions of pixels): the scaled value is never negative, so truncation is its floor. NaN is 0.
+uint8_t ToByte(float v) {
+  const float scaled = v > 0.0f ? std::min(v, 1.0f) * 255.0f : 0.0f;
+  const int whole = static_cast<int>(scaled);
+  return static_cast<uint8_t>(scaled - static_cast<float>(whole) >= 0.5f ? whole + 1 : whole);
+}
 }  // namespace
 
 Texture::Texture(std::string name, const TextureSettings& s)

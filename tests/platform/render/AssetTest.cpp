@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace tb {
 namespace {
@@ -84,6 +86,23 @@ TEST(Texture, SizeLimitsAndVersions) {
   t.SetPixel(-1, 0, {1, 0.5f, 0, 1});  // wraps to the last column
   EXPECT_GT(t.version(), v);
   EXPECT_NEAR(t.GetPixel(8191, 0).g, 0.5f, 1.0f / 255);
+}
+
+TEST(Texture, ChannelsRoundToTheNearestByteHalvesUp) {
+  // Every channel value on the 1/255 steps, a tie and the floats either side of each tie, the
+  // range's ends, values outside it and NaN; then an even sweep.
+  std::vector<float> values = {-1.0f, -0.0f, 0.0f, 1.0f, 1.5f, std::nanf("")};
+  for (int k = 0; k < 255; ++k) {
+    const float tie = (float(k) + 0.5f) / 255.0f;
+    values.insert(values.end(), {float(k) / 255.0f, std::nextafter(tie, 0.0f), tie, std::nextafter(tie, 1.0f)});
+  }
+  for (int i = 0; i <= 100000; ++i) values.push_back(float(i) / 100000.0f);
+  Texture t("channels", {.width = 1, .height = 1});
+  for (float v : values) {
+    t.SetPixel(0, 0, {v, v, v, v});
+    const long expected = std::isnan(v) ? 0 : std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f);
+    ASSERT_EQ(std::lround(t.GetPixel(0, 0).r * 255.0f), expected) << "for " << v;
+  }
 }
 
 TEST(Material, SlotsByName) {

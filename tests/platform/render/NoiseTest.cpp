@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/render/Noise.h"
 
@@ -42,6 +43,29 @@ TEST(Noise, ValueNoiseIsTheReferenceEverywhereAndTiles) {
         EXPECT_EQ(ValueNoise(x + float(period), 1.25f, 3, period), ValueNoise(x, 1.25f, 3, period))
             << "tiles after " << period << " cells at " << x;
     }
+  }
+}
+
+TEST(Noise, GridIsFractalNoiseAtEverySample) {
+  // Columns over cell edges, negative and far coordinates and a repeated sample (blocky textures);
+  // rows a texture's even steps.
+  const std::vector<float> xs = {-9.5f, -1.0f, -0.25f, 0.0f, 0.0f, 0.126f, 0.999f, 1.0f, 3.5f, 4.0f, 17.75f, 1e4f};
+  std::vector<float> ys;
+  for (int j = 0; j < 40; ++j) ys.push_back(float(j) * (4.0f / 40.0f));
+  struct Case {
+    int octaves;
+    uint32_t seed;
+    float gain;
+    int period;
+  };
+  for (const Case& c : {Case{1, 3, 0.5f, 1}, Case{2, 34, 0.45f, 4}, Case{4, 65, 0.45f, 4}, Case{5, 7, 0.55f, 3},
+                        Case{0, 1, 0.5f, 2}}) {
+    std::vector<float> grid(xs.size() * ys.size());
+    FractalNoiseGrid(xs, ys, c.octaves, c.seed, c.gain, c.period, grid);
+    for (size_t j = 0; j < ys.size(); ++j)
+      for (size_t i = 0; i < xs.size(); ++i)
+        ASSERT_EQ(grid[j * xs.size() + i], FractalNoise(xs[i], ys[j], c.octaves, c.seed, c.gain, c.period))
+            << "at " << xs[i] << ", " << ys[j] << ": " << c.octaves << " octaves, period " << c.period;
   }
 }
 
