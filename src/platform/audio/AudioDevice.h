@@ -38,7 +38,11 @@ class AudioDevice {
   // Offline devices only: mixes the next outInterleavedStereo.size() / 2 frames (left, right)
   // of every playing voice, advancing their playback. False, with the span zeroed, on any other
   // device.
+  // The rendered mix has passed the master limiter, so no sample reaches full scale.
   static bool Render(std::span<float> outInterleavedStereo);
+  // Offline devices: the loudest sample of the mix before the limiter since the device opened
+  // (0 on any other device).
+  static float offlinePeakBeforeLimiter();
 
   // The global listener volume, linear [Limit: 0..1], applied on top of every voice and group.
   static void SetListenerVolume(float volume);
