@@ -62,7 +62,7 @@ TEST_F(OptionsDisplay, EveryRowsButtonsLieApartAndTheirLabelsFitInEveryLanguage)
     GameObject* page = world().FindObject(kPage);
     const Rect area = ScreenRect(*page);
     std::vector<Button*> buttons = page->GetComponentsInChildren<Button>();
-    EXPECT_EQ(buttons.size(), 8u);
+    EXPECT_EQ(buttons.size(), 10u) << "frame rate 3, shadows 3, window 2, FPS counter 2";
     for (size_t i = 0; i < buttons.size(); ++i) {
       const Rect r = ScreenRect(buttons[i]->gameObject());
       EXPECT_TRUE(r.x >= area.x && r.xMax() <= area.xMax() && r.y >= area.y && r.yMax() <= area.yMax())

@@ -86,10 +86,7 @@ bool Backend::Open(const AudioDeviceSettings& settings) {
       device_ = nullptr;
     }
   }
-  if (failure && sdlOutput_) {
-    SDL_CloseAudioDevice(sdlOutput_);
-    sdlOutput_ = 0;
-  }
+  if (failure) CloseSpeakers();
   if (failure) {
     if (!warnedNoDevice_) {
       log::Warning("audio: {} (device '{}'); running silent", failure,
@@ -146,8 +143,18 @@ const char* Backend::OpenSpeakers(const std::string& name, std::vector<ALCint>& 
   SDL_AudioSpec got{};
   sdlOutput_ = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &wanted, &got,
                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
-  if (sdlOutput_ == 0) return "no output device could be opened";
+  if (sdlOutput_ == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return "no output device could be opened";
+  }
   return OpenLoopback(got.freq, attributes);
+}
+
+void Backend::CloseSpeakers() {
+  if (!sdlOutput_) return;
+  SDL_CloseAudioDevice(sdlOutput_);
+  sdlOutput_ = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // SDL's audio thread: OpenAL Soft's loopback rendering may run beside the main thread's al*
@@ -161,10 +168,7 @@ void Backend::FeedSpeakers(void* userdata, std::uint8_t* stream, int bytes) {
 
 void Backend::Close() {
   // The audio thread stops before the device it renders from goes.
-  if (sdlOutput_) {
-    SDL_CloseAudioDevice(sdlOutput_);
-    sdlOutput_ = 0;
-  }
+  CloseSpeakers();
   if (context_) {
     for (VoiceState* v : voices_) Detach(*v);
     for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer);

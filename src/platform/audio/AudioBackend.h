@@ -104,6 +104,7 @@ class Backend {
   // Opens the sound card through SDL (fed from the loopback device); null or the failure.
   const char* OpenSpeakers(const std::string& name, std::vector<ALCint>& attributes);
   static void FeedSpeakers(void* backend, std::uint8_t* stream, int bytes);
+  void CloseSpeakers();
 
   bool open_ = false;
   ALCdevice* device_ = nullptr;
