@@ -160,7 +160,9 @@ int RunSessionFrames(const Options& given, SessionEnd& end) {
   Result<std::unique_ptr<SceneManager>> manager = SceneManager::Create();
   if (!manager) return Fail2(manager.error());
   SceneManager& scenes = *world.AddSystem(std::move(*manager));
-  Result<std::unique_ptr<Platform>> installed = InstallSystems(world, o);
+  LoadingScreen loading;
+  Result<std::unique_ptr<Platform>> installed =
+      InstallSystems(world, o, [&loading](Renderer& renderer, Window& window) { loading.ShowFirstFrame(renderer, window); });
   if (!installed) return Fail2(installed.error());
   platform = std::move(*installed);
   const bool fixedFrames = platform->headless;
@@ -171,7 +173,6 @@ int RunSessionFrames(const Options& given, SessionEnd& end) {
     if (input) input->SetPlayback(true);
   }
 
-  LoadingScreen loading;
   loading.Attach(scenes);
 
   std::unique_ptr<TraceWriter> trace;

@@ -3,10 +3,19 @@
 #include <fmt/format.h>
 
 #include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unistd.h>
 
 #include "localization/Language.h"
+#include "platform/log/Log.h"
 #include "platform/navigation/NavigationSystem.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/Window.h"
 #include "platform/scenes/SceneManager.h"
 
 namespace tb {
@@ -18,7 +27,38 @@ std::string Translated(const std::string& key, std::string_view fallback) {
   return value && !value->empty() ? *value : std::string(fallback);
 }
 
+// Seconds since the kernel started this process (its start time in /proc, against the boot
+// clock), so the time spent loading the program's libraries counts too; empty where unknown.
+std::optional<double> SecondsSinceProcessStart() {
+  std::ifstream stat("/proc/self/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // The fields after the command name (which may hold spaces) start after its closing bracket
+  // with the 3rd; the start time is the 22nd.
+  const std::size_t close = text.rfind(')');
+  if (close == std::string::npos) return std::nullopt;
+  std::istringstream fields(text.substr(close + 2));
+  std::string field;
+  for (int i = 3; i < 22 && fields >> field; ++i) {
+  }
+  unsigned long long ticks = 0;
+  if (!(fields >> ticks)) return std::nullopt;
+  timespec now{};
+  if (clock_gettime(CLOCK_BOOTTIME, &now) != 0) return std::nullopt;
+  const double started = double(ticks) / double(sysconf(_SC_CLK_TCK));
+  return double(now.tv_sec) + double(now.tv_nsec) * 1e-9 - started;
+}
+
 }  // namespace
+
+void LoadingScreen::ShowFirstFrame(Renderer& renderer, Window& window) {
+  // Drawn once into the hidden window (the first draw builds the fonts), then again once it is
+  // mapped: a picture swapped before the window is mapped is not kept.
+  Draw(renderer, 0, "reading");
+  window.Show();
+  Draw(renderer, 0, "reading");
+  if (const std::optional<double> seconds = SecondsSinceProcessStart())
+    log::Info("first frame: the loading screen, {:.2f} s after the program started", *seconds);
+}
 
 void LoadingScreen::Attach(SceneManager& scenes) {
   scenes.SetProgressListener([this](float progress, std::string_view stage) { Show(progress, std::string(stage)); });
@@ -51,6 +91,10 @@ void LoadingScreen::Show(float progress, const std::string& stage) {
     }
     return;
   }
+  Draw(r, progress, stage);
+}
+
+void LoadingScreen::Draw(Renderer& r, float progress, const std::string& stage) {
   // The window's labels are in the chosen language; looked up once per stage, not per report.
   if (stage != stage_) {
     stage_ = stage;

@@ -7,15 +7,22 @@
 
 namespace tb {
 
+class Renderer;
 class SceneManager;
+class Window;
 
 class LoadingScreen {
  public:
   // Listens to the scene manager's and the navigation system's progress reports.
   void Attach(SceneManager& scenes);
+  // The window's first picture, drawn the moment the window exists (before the scene load
+  // starts): the loading screen at 0 %. The window opened hidden shows with it in place. Logs how
+  // long after the program's start it came.
+  void ShowFirstFrame(Renderer& renderer, Window& window);
 
  private:
   void Show(float progress, const std::string& stage);
+  void Draw(Renderer& r, float progress, const std::string& stage);
 
   std::chrono::steady_clock::time_point started_;
   float lastPrinted_ = -1;

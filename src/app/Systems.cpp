@@ -41,12 +41,13 @@ bool SceneGround(int sceneId, NavMeshGround& out) {
 Platform::Platform() = default;
 Platform::~Platform() { AudioDevice::Close(); }
 
-Result<std::unique_ptr<Platform>> InstallSystems(World& world, const Options& options) {
+Result<std::unique_ptr<Platform>> InstallSystems(World& world, const Options& options,
+                                                 const std::function<void(Renderer&, Window&)>& windowReady) {
   auto platform = std::make_unique<Platform>();
   std::unique_ptr<Renderer> renderer;
   if (!options.headless) {
     std::string error;
-    platform->window = Window::Create({.width = options.width, .height = options.height}, error);
+    platform->window = Window::Create({.width = options.width, .height = options.height, .hidden = true}, error);
     if (platform->window) renderer = GlRenderer::Create(*platform->window, {}, error);
     if (!renderer) {
       log::Warning("no window ({}); running headless", error);
@@ -61,6 +62,9 @@ Result<std::unique_ptr<Platform>> InstallSystems(World& world, const Options& op
     renderer = std::move(null);
   } else {
     Screen::SetSize(platform->window->width(), platform->window->height());
+    // The window appears with its first picture in it, never empty.
+    if (windowReady) windowReady(*renderer, *platform->window);
+    platform->window->Show();
   }
 
   auto* input = world.AddSystem(std::make_unique<InputSystem>(

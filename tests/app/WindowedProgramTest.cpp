@@ -6,7 +6,10 @@
 #include <stb/stb_image.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <regex>
 #include <set>
+#include <sstream>
 #include <sys/wait.h>
 
 #include "support/TempDir.h"
@@ -32,6 +35,33 @@ TEST(WindowedProgram, BattleSceneScreenshotIsNotBlank) {
   for (int i = 0; i < w * h; i += 97) colours.insert(pixels[3 * i] << 16 | pixels[3 * i + 1] << 8 | pixels[3 * i + 2]);
   stbi_image_free(pixels);
   EXPECT_GT(colours.size(), 50u);
+}
+
+// The window shows first with the loading screen in it: drawn before the audio device opens and
+// the first scene is read, and the window is mapped only with that picture.
+TEST(WindowedProgram, FirstPictureIsTheLoadingScreenBeforeAnythingLoads) {
+  if (!std::getenv("TB_WINDOWED_TESTS")) GTEST_SKIP() << "needs the display of the windowed test entry";
+  TempDir dir;
+  const std::string log = (dir / "out.txt").string();
+  const std::string command = std::string(TB_GAME_BINARY) + " --frames 3 --log-level debug --data-dir " +
+                              dir.path().string() + " > " + log + " 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string out = text.str();
+  std::smatch first;
+  ASSERT_TRUE(std::regex_search(out, first, std::regex(R"(first frame: the loading screen, ([0-9.]+) s after)"))) << out;
+  const std::size_t at = std::size_t(first.position(0));
+  for (const char* later : {"audio: output on", "loaded ("}) {
+    const std::size_t found = out.find(later);
+    ASSERT_NE(found, std::string::npos) << later << "\n" << out;
+    EXPECT_LT(at, found) << "the loading screen shows before '" << later << "'\n" << out;
+  }
+  // How soon it came is a measure for the log, not a pass mark (the machine may be busy).
+  RecordProperty("firstFrameSeconds", first[1].str());
+  std::printf("first picture %s s after the program started\n", first[1].str().c_str());
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "platform/audio/AudioBackend.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -24,12 +26,12 @@ constexpr ALCint kMonoSources = 512;
 
 // True when this machine shows neither a sound card nor a sound server, so opening a device can
 // only fail (and the sound libraries would print their own errors on the way). An explicit
-// ALSOFT_DRIVERS choice is always tried.
+// ALSOFT_DRIVERS or SDL_AUDIODRIVER choice is always tried.
 #ifdef __EMSCRIPTEN__
 bool NoSoundOutputVisible() { return false; }  // the browser's WebAudio is always there
 #else
 bool NoSoundOutputVisible() {
-  if (std::getenv("ALSOFT_DRIVERS") || std::getenv("PULSE_SERVER")) return false;
+  if (std::getenv("ALSOFT_DRIVERS") || std::getenv("SDL_AUDIODRIVER") || std::getenv("PULSE_SERVER")) return false;
   std::error_code ec;
   if (const char* runtime = std::getenv("XDG_RUNTIME_DIR")) {
     const std::filesystem::path dir(runtime);
@@ -61,23 +63,20 @@ bool Backend::Open(const AudioDeviceSettings& settings) {
   const char* failure = nullptr;
   std::vector<ALCint> attributes;
   if (settings.offline) {
-    auto openLoopback =
-        reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
-    renderSamples_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
-    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") || !openLoopback || !renderSamples_) {
-      failure = "OpenAL has no loopback device for offline mixing";
-    } else {
-      device_ = openLoopback(nullptr);
-      // Plain stereo panning, no head-related filtering: the mix depends only on the voices.
-      attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
-                    ALC_FREQUENCY, settings.offlineSampleRate, ALC_HRTF_SOFT, ALC_FALSE,
-                    ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, ALC_MONO_SOURCES, kMonoSources, 0};
-    }
-  } else {
-    const char* name = settings.deviceName.empty() ? nullptr : settings.deviceName.c_str();
-    if (!settings.nullOutput && NoSoundOutputVisible()) failure = "no sound card or sound server found";
-    else device_ = alcOpenDevice(name);
+    failure = OpenLoopback(settings.offlineSampleRate, attributes);
+  } else if (!settings.nullOutput && NoSoundOutputVisible()) {
+    failure = "no sound card or sound server found";
+  } else if (settings.nullOutput) {
+    device_ = alcOpenDevice(settings.deviceName.empty() ? nullptr : settings.deviceName.c_str());
     attributes = {ALC_MONO_SOURCES, kMonoSources, 0};
+  } else {
+#ifdef __EMSCRIPTEN__
+    // The browser's OpenAL mixes on WebAudio and offers no loopback device to limit.
+    device_ = alcOpenDevice(nullptr);
+    attributes = {ALC_MONO_SOURCES, kMonoSources, 0};
+#else
+    failure = OpenSpeakers(settings.deviceName, attributes);
+#endif
   }
   if (failure) {
     // already known
@@ -97,6 +96,7 @@ bool Backend::Open(const AudioDeviceSettings& settings) {
       device_ = nullptr;
     }
   }
+  if (failure) CloseSpeakers();
   if (failure) {
     if (!warnedNoDevice_) {
       log::Warning("audio: {} (device '{}'); running silent", failure,
@@ -105,6 +105,7 @@ bool Backend::Open(const AudioDeviceSettings& settings) {
     }
     deviceName_.clear();
     renderSamples_ = nullptr;
+    limiter_.reset();
     return false;
   }
 
@@ -114,11 +115,70 @@ bool Backend::Open(const AudioDeviceSettings& settings) {
   ApplyListener();
   for (VoiceState* v : voices_) Attach(*v);
   CheckError("opening the device");
+  if (sdlOutput_) {
+    const char* card = SDL_GetCurrentAudioDriver();
+    deviceName_ = settings.deviceName.empty() ? std::string(card ? card : "default") : settings.deviceName;
+    SDL_PauseAudioDevice(sdlOutput_, 0);
+  }
   log::Debug("audio: output on '{}'", deviceName_);
   return true;
 }
 
+const char* Backend::OpenLoopback(int sampleRate, std::vector<ALCint>& attributes) {
+  auto openLoopback =
+      reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+  renderSamples_ = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback") || !openLoopback || !renderSamples_)
+    return "OpenAL has no loopback device for mixing";
+  device_ = openLoopback(nullptr);
+  if (!device_) return "OpenAL could not open a loopback device";
+  // Plain stereo panning, no head-related filtering: the mix depends only on the voices. The
+  // limiting is ours (MasterLimiter), after the whole mix.
+  attributes = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT,
+                ALC_FREQUENCY, sampleRate, ALC_HRTF_SOFT, ALC_FALSE,
+                ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, ALC_MONO_SOURCES, kMonoSources, 0};
+  limiter_ = std::make_unique<MasterLimiter>(sampleRate);
+  return nullptr;
+}
+
+const char* Backend::OpenSpeakers(const std::string& name, std::vector<ALCint>& attributes) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return "SDL found no audio driver";
+  SDL_AudioSpec wanted{};
+  wanted.freq = 48000;
+  wanted.format = AUDIO_F32SYS;
+  wanted.channels = 2;
+  wanted.samples = 1024;  // about 21 ms a block
+  wanted.callback = &Backend::FeedSpeakers;
+  wanted.userdata = this;
+  SDL_AudioSpec got{};
+  sdlOutput_ = SDL_OpenAudioDevice(name.empty() ? nullptr : name.c_str(), 0, &wanted, &got,
+                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+  if (sdlOutput_ == 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return "no output device could be opened";
+  }
+  return OpenLoopback(got.freq, attributes);
+}
+
+void Backend::CloseSpeakers() {
+  if (!sdlOutput_) return;
+  SDL_CloseAudioDevice(sdlOutput_);
+  sdlOutput_ = 0;
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+// SDL's audio thread: OpenAL Soft's loopback rendering may run beside the main thread's al*
+// calls, as its own mixer thread would.
+void Backend::FeedSpeakers(void* userdata, std::uint8_t* stream, int bytes) {
+  auto* self = static_cast<Backend*>(userdata);
+  std::span<float> out(reinterpret_cast<float*>(stream), std::size_t(bytes) / sizeof(float));
+  self->renderSamples_(self->device_, out.data(), ALCsizei(out.size() / 2));
+  self->limiter_->Process(out);
+}
+
 void Backend::Close() {
+  // The audio thread stops before the device it renders from goes.
+  CloseSpeakers();
   if (context_) {
     for (VoiceState* v : voices_) Detach(*v);
     for (auto& [clip, buffer] : buffers_) alDeleteBuffers(1, &buffer);
@@ -133,15 +193,17 @@ void Backend::Close() {
   }
   deviceName_.clear();
   renderSamples_ = nullptr;
+  limiter_.reset();
   open_ = false;
 }
 
 bool Backend::Render(std::span<float> out) {
-  if (!renderSamples_ || !device_) {
+  if (!renderSamples_ || !device_ || sdlOutput_) {
     std::fill(out.begin(), out.end(), 0.0f);
     return false;
   }
   renderSamples_(device_, out.data(), ALCsizei(out.size() / 2));
+  limiter_->Process(out);
   return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The OpenAL side of platform/audio (internal to this folder; never included by a public header).
 // One process-wide backend owns the device, the context, one buffer per clip in use and one
-// source per voice. Without a device every voice keeps its state and plays "virtually": its
+// source per voice. Sound for the speakers is mixed by OpenAL Soft's loopback device, which SDL's
+// audio thread asks for each block; the block then passes the master limiter before it reaches
+// the sound card, and the offline mix takes the same limiter. Without a device every voice keeps its state and plays "virtually": its
 // playing state follows the clock as a real source would.
 #include <AL/al.h>
 #include <AL/alc.h>
@@ -9,6 +11,8 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -16,6 +20,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioMixer.h"
+#include "platform/audio/MasterLimiter.h"
 #include "platform/math/Types.h"
 
 namespace tb {
@@ -53,6 +58,8 @@ class Backend {
   bool hasOutput() const { return context_ != nullptr; }
   const std::string& deviceName() const { return deviceName_; }
   bool Render(std::span<float> outInterleavedStereo);
+  // The offline mix's limiter (null unless an offline device is open).
+  const MasterLimiter* offlineLimiter() const { return renderSamples_ && !sdlOutput_ ? limiter_.get() : nullptr; }
 
   float listenerVolume() const { return listenerVolume_; }
   void SetListenerVolume(float volume);
@@ -92,11 +99,19 @@ class Backend {
   // Seconds the voice has played by the clock, in clip time (pitch applied).
   static double ClipTimeSinceStart(const VoiceState& voice);
   void CheckError(const char* what);
+  // Opens OpenAL's loopback device and fills the context attributes for a float stereo mix.
+  const char* OpenLoopback(int sampleRate, std::vector<ALCint>& attributes);
+  // Opens the sound card through SDL (fed from the loopback device); null or the failure.
+  const char* OpenSpeakers(const std::string& name, std::vector<ALCint>& attributes);
+  static void FeedSpeakers(void* backend, std::uint8_t* stream, int bytes);
+  void CloseSpeakers();
 
   bool open_ = false;
   ALCdevice* device_ = nullptr;
   ALCcontext* context_ = nullptr;
-  LPALCRENDERSAMPLESSOFT renderSamples_ = nullptr;  // set for an offline (loopback) device
+  LPALCRENDERSAMPLESSOFT renderSamples_ = nullptr;  // set for a loopback device
+  std::uint32_t sdlOutput_ = 0;                    // SDL audio device fed from the loopback device
+  std::unique_ptr<MasterLimiter> limiter_;         // with a loopback device
   std::string deviceName_;
   float listenerVolume_ = 1;
   Vector3 listenerPosition_{0, 0, 0};

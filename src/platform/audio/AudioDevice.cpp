@@ -12,6 +12,10 @@ bool AudioDevice::isOpen() { return Backend::Get().isOpen(); }
 bool AudioDevice::hasOutput() { return Backend::Get().hasOutput(); }
 std::string AudioDevice::deviceName() { return Backend::Get().deviceName(); }
 bool AudioDevice::Render(std::span<float> out) { return Backend::Get().Render(out); }
+float AudioDevice::offlinePeakBeforeLimiter() {
+  const MasterLimiter* limiter = Backend::Get().offlineLimiter();
+  return limiter ? limiter->inputPeak() : 0.0f;
+}
 void AudioDevice::SetListenerVolume(float volume) { Backend::Get().SetListenerVolume(volume); }
 float AudioDevice::listenerVolume() { return Backend::Get().listenerVolume(); }
 void AudioDevice::SetListenerPose(const Vector3& position, const Quaternion& rotation) {

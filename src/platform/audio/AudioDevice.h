@@ -1,5 +1,6 @@
 #pragma once
-// The process-wide audio output (OpenAL Soft) and its listener. Main thread only.
+// The process-wide audio output (OpenAL Soft, mixing for SDL's audio output through a master
+// limiter) and its listener. Main thread only.
 // Opening never fails hard: with no device at all the log says so once and the program runs
 // silent, while every voice still keeps its settings and its playing state.
 #include <span>
@@ -13,7 +14,7 @@ struct AudioDeviceSettings {
   // Headless runs: OpenAL Soft's null output, unless ALSOFT_DRIVERS already names a driver
   // (e.g. "wave" to record). Takes effect only before the first device of the process opens.
   bool nullOutput = false;
-  // OpenAL device name; empty for the system default.
+  // Sound card as SDL names it; empty for the system default.
   std::string deviceName{};
   // Offline: nothing reaches a sound card; the mix is made only when AudioDevice::Render asks
   // for it (tests, recording the mix to a file). Uses OpenAL Soft's loopback device.
@@ -33,12 +34,17 @@ class AudioDevice {
   static bool isOpen();
   // An OpenAL device and context are in use.
   static bool hasOutput();
-  // The OpenAL name of the open device; empty when silent.
+  // The open output: the sound card's name as asked, SDL's audio driver for the default one, or
+  // OpenAL's device name (null and offline devices); empty when silent.
   static std::string deviceName();
   // Offline devices only: mixes the next outInterleavedStereo.size() / 2 frames (left, right)
   // of every playing voice, advancing their playback. False, with the span zeroed, on any other
   // device.
+  // The rendered mix has passed the master limiter, so no sample reaches full scale.
   static bool Render(std::span<float> outInterleavedStereo);
+  // Offline devices: the loudest sample of the mix before the limiter since the device opened
+  // (0 on any other device).
+  static float offlinePeakBeforeLimiter();
 
   // The global listener volume, linear [Limit: 0..1], applied on top of every voice and group.
   static void SetListenerVolume(float volume);

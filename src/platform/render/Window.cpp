@@ -27,6 +27,7 @@ std::unique_ptr<Window> Window::Create(const WindowSettings& s, std::string& out
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (s.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (s.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (s.hidden) flags |= SDL_WINDOW_HIDDEN;
   int msaa = std::max(0, s.msaaSamples);
   for (int attempt = 0; attempt < 2; ++attempt) {
     SDL_GL_ResetAttributes();
@@ -127,5 +128,7 @@ void Window::SetSize(int width, int height) {
 uint32_t Window::id() const { return SDL_GetWindowID(impl_->window); }
 void* Window::nativeHandle() const { return impl_->window; }
 void Window::Present() { SDL_GL_SwapWindow(impl_->window); }
+
+void Window::Show() { SDL_ShowWindow(impl_->window); }
 
 }  // namespace tb

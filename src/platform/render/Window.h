@@ -19,6 +19,9 @@ struct WindowSettings {
   bool fullscreen = false;  // desktop-sized borderless fullscreen
   bool vsync = true;
   int msaaSamples = 0;      // 0 = off; falls back to 0 when the display cannot
+  // Opens unmapped until Show(), so the player sees no empty window while the first picture is
+  // being made.
+  bool hidden = false;
 };
 
 class Window {
@@ -53,6 +56,8 @@ class Window {
   int msaaSamples() const { return msaa_; }
   // Shows the finished frame.
   void Present();
+  // Maps a window opened hidden (nothing when it shows already).
+  void Show();
 
  private:
   Window() = default;

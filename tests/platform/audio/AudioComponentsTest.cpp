@@ -5,9 +5,11 @@
 #include <variant>
 #include <vector>
 
+#include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/MasterLimiter.h"
 #include "platform/audio/OfflineMix.h"
 #include "platform/log/Log.h"
 #include "platform/math/Euler.h"
@@ -228,6 +230,50 @@ TEST_F(AudioComponents, FieldsWrittenAfterAwakeReachTheVoiceAtTheEndOfTheFrame) 
   EXPECT_FALSE(source->voice().loop());
   ASSERT_NE(source->clip(), nullptr);
   EXPECT_EQ(source->clip()->name(), "bgm_victory");
+}
+
+// The loudest moment of a battle, made of the game's own clips and source settings: music, a
+// dozen engines, and a salvo of shots, impacts and explosions around the listener within a
+// fraction of a second. Summed they go far past full scale; what leaves the mixer does not.
+TEST_F(AudioComponents, ALoudBattleMomentNeverReachesFullScale) {
+  GameObject* camera = Make("Main Camera");
+  camera->AddComponent<AudioListener>();
+  LoadSource(Make("Audio_Manager"), {{"clip", std::string("bgm_battle")}, {"loop", true}, {"volume", 0.55f},
+                                     {"mixerGroup", std::string("BGM")}});
+  for (int i = 0; i < 12; ++i) {
+    GameObject* engine = Make("Engine_Sound");
+    engine->transform().SetPosition(Vector3(float(i % 4) * 3 - 4.5f, 0, float(i / 4) * 4 + 2));
+    LoadSource(engine, {{"clip", std::string("engine_loop")}, {"loop", true}, {"spatialBlend", 1.0f},
+                        {"minDistance", 6.0f}, {"mixerGroup", std::string("SE")}});
+  }
+  struct Burst { const char* clip; float minDistance; int count; };
+  const Burst salvo[] = {{"gun_shot", 10, 16}, {"impact", 8, 16}, {"explosion", 12, 10}};
+  std::vector<float> block(2 * 1102);  // one 25 ms frame at the test rate
+  float loudest = 0;
+  auto RenderFrame = [&] {
+    Step();
+    ASSERT_TRUE(AudioDevice::Render(block));
+    for (float s : block) loudest = std::max(loudest, std::fabs(s));
+  };
+  RenderFrame();
+  for (int frame = 0; frame < 6; ++frame) {
+    for (const Burst& b : salvo) {
+      for (int i = frame; i < b.count; i += 6) {
+        GameObject* effect = Make(b.clip);
+        const float angle = 0.7f * float(i) + float(frame);
+        effect->transform().SetPosition(Vector3(4 * std::cos(angle), 0, 4 * std::sin(angle)));
+        LoadSource(effect, {{"clip", std::string(b.clip)}, {"playOnAwake", true}, {"spatialBlend", 1.0f},
+                            {"minDistance", b.minDistance}, {"mixerGroup", std::string("SE")}});
+      }
+    }
+    RenderFrame();
+  }
+  for (int frame = 0; frame < 80; ++frame) RenderFrame();
+
+  EXPECT_GT(AudioDevice::offlinePeakBeforeLimiter(), 1.5f) << "the moment must be loud enough to clip unlimited";
+  EXPECT_LE(loudest, MasterLimiter::kDefaultCeiling);
+  EXPECT_LT(loudest, 1.0f);
+  EXPECT_GT(loudest, 0.5f * MasterLimiter::kDefaultCeiling) << "limited, not silenced";
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -245,6 +247,36 @@ TEST(SilentAudio, NoDeviceLogsOnceAndEveryCallKeepsState) {
   loop.Stop();
   EXPECT_FALSE(loop.isPlaying());
   ResetShared();
+}
+
+// The speakers' path: SDL's audio thread pulls the loopback mix through the limiter in real
+// time (the dummy driver stands in for a sound card), so a one-shot ends when its time is up and
+// the offline-only calls refuse.
+TEST(SpeakerAudio, SdlPullsTheMixInRealTime) {
+  const char* before = std::getenv("SDL_AUDIODRIVER");
+  const std::string previous = before ? before : "";
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ResetShared();
+  ASSERT_TRUE(AudioDevice::Open());
+  EXPECT_TRUE(AudioDevice::hasOutput());
+  EXPECT_EQ(AudioDevice::deviceName(), "dummy");
+  AudioVoice shot({.clip = Tone(2205, 0.9f)});  // 50 ms
+  ASSERT_TRUE(shot.hasOutput());
+  shot.Play();
+  EXPECT_TRUE(shot.isPlaying());
+  bool ended = false;
+  for (int i = 0; i < 200 && !ended; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ended = !shot.isPlaying();
+  }
+  EXPECT_TRUE(ended) << "the audio thread consumed the clip";
+  std::vector<float> out(64, 1.0f);
+  EXPECT_FALSE(AudioDevice::Render(out));
+  EXPECT_EQ(AudioDevice::offlinePeakBeforeLimiter(), 0.0f);
+  AudioDevice::Close();
+  ResetShared();
+  if (before) setenv("SDL_AUDIODRIVER", previous.c_str(), 1);
+  else unsetenv("SDL_AUDIODRIVER");
 }
 
 TEST(SilentAudio, RenderNeedsAnOfflineDevice) {

@@ -25,9 +25,10 @@ struct Levels {
   float total() const { return std::sqrt(left * left + right * right); }
 };
 
-// Renders frames of the offline mix after letting gain changes settle; RMS per channel.
+// Renders frames of the offline mix after letting gain changes settle (OpenAL's gain fade, then
+// the master limiter's look-ahead delay); RMS per channel.
 inline Levels Measure(std::size_t frames = 8192) {
-  std::vector<float> settle(2 * 2048);
+  std::vector<float> settle(2 * 4096);
   AudioDevice::Render(settle);
   std::vector<float> out(2 * frames);
   EXPECT_TRUE(AudioDevice::Render(out)) << "needs an offline device";
