@@ -7,7 +7,6 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <sys/wait.h>
@@ -51,17 +50,21 @@ TEST(WindowedProgram, FirstPictureIsTheLoadingScreenBeforeAnythingLoads) {
   std::stringstream text;
   text << in.rdbuf();
   const std::string out = text.str();
-  std::smatch first;
-  ASSERT_TRUE(std::regex_search(out, first, std::regex(R"(first frame: the loading screen, ([0-9.]+) s after)"))) << out;
-  const std::size_t at = std::size_t(first.position(0));
+  const std::string mark = "first frame: the loading screen, ";
+  const std::size_t at = out.find(mark);
+  ASSERT_NE(at, std::string::npos) << out;
+  const std::string seconds = out.substr(at + mark.size(), out.find(' ', at + mark.size()) - (at + mark.size()));
+  ASSERT_FALSE(seconds.empty()) << out;
+  ASSERT_EQ(seconds.find_first_not_of("0123456789."), std::string::npos) << seconds;
+  ASSERT_NE(out.find(" s after", at), std::string::npos) << out;
   for (const char* later : {"audio: output on", "loaded ("}) {
     const std::size_t found = out.find(later);
     ASSERT_NE(found, std::string::npos) << later << "\n" << out;
     EXPECT_LT(at, found) << "the loading screen shows before '" << later << "'\n" << out;
   }
   // How soon it came is a measure for the log, not a pass mark (the machine may be busy).
-  RecordProperty("firstFrameSeconds", first[1].str());
-  std::printf("first picture %s s after the program started\n", first[1].str().c_str());
+  RecordProperty("firstFrameSeconds", seconds);
+  std::printf("first picture %s s after the program started\n", seconds.c_str());
 }
 
 }  // namespace

@@ -6,9 +6,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <regex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ContentFixture.h"
@@ -30,37 +30,43 @@ bool HasWords(std::string text) {
   return false;
 }
 
-std::string RegexEscape(const std::string& s) {
-  static const std::string special = R"(\^$.|?*+()[]{})";
-  std::string out;
-  for (char c : s) {
-    if (special.find(c) != std::string::npos) out += '\\';
-    out += c;
+// True when `text` is `pieces` joined by numbers: an optional minus, then digits and colons
+// (a count, an amount or a time such as 1:06).
+bool JoinedByNumbers(std::string_view text, const std::vector<std::string>& pieces, size_t piece = 0) {
+  const std::string& literal = pieces[piece];
+  if (text.substr(0, literal.size()) != literal) return false;
+  text.remove_prefix(literal.size());
+  if (piece + 1 == pieces.size()) return text.empty();
+  size_t at = text.starts_with('-') ? 1 : 0;
+  while (at < text.size() && (std::isdigit(static_cast<unsigned char>(text[at])) || text[at] == ':')) {
+    ++at;
+    if (JoinedByNumbers(text.substr(at), pieces, piece + 1)) return true;
   }
-  return out;
+  return false;
 }
 
-// The language's table as exact texts and, for values with "{0}", as patterns with a number.
+// The language's table as exact texts and, for values with "{0}", as pieces joined by numbers.
 struct Table {
   std::set<std::string> exact;
-  std::vector<std::regex> patterns;
+  std::vector<std::vector<std::string>> patterns;
   explicit Table(const std::string& language) {
     for (const std::string& key : Language::GetAllKeys()) {
       std::optional<std::string> value = Language::GetKeyValue(language, key);
       if (!value || value->empty()) continue;
       exact.insert(*value);
       if (value->find("{0}") == std::string::npos) continue;
-      std::string pattern = RegexEscape(*value);
-      const std::string placeholder = RegexEscape("{0}");
-      for (size_t at; (at = pattern.find(placeholder)) != std::string::npos;)
-        pattern.replace(at, placeholder.size(), "-?[0-9:]+");
-      patterns.emplace_back(pattern);
+      std::vector<std::string> pieces;
+      size_t from = 0;
+      for (size_t at; (at = value->find("{0}", from)) != std::string::npos; from = at + 3)
+        pieces.push_back(value->substr(from, at - from));
+      pieces.push_back(value->substr(from));
+      patterns.push_back(std::move(pieces));
     }
   }
   bool Has(const std::string& text) const {
     if (exact.count(text)) return true;
-    for (const std::regex& p : patterns)
-      if (std::regex_match(text, p)) return true;
+    for (const std::vector<std::string>& p : patterns)
+      if (JoinedByNumbers(text, p)) return true;
     return false;
   }
 };
