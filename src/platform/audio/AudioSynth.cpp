@@ -175,6 +175,38 @@ AudioClipPtr AudioSynth::Impact(const ImpactSettings& in) {
   return FinishOneShot(in.name, std::move(s), fs, 1.4f, 0.12f, 0.95f);
 }
 
+namespace {
+
+// A falling sine boom under low-passed noise whose cutoff falls too: the body of an explosion.
+struct BoomAndRoarShape {
+  float boomHz, boomSweepHz, boomSweepSeconds, boomGain, boomAttack, boomDecay;
+  float roarHz, roarSweepHz, roarSweepSeconds, roarGain, roarAttack, roarDecay;
+};
+
+class BoomAndRoar {
+ public:
+  BoomAndRoar(const BoomAndRoarShape& shape, float sampleRate) : shape_(shape), fs_(sampleRate) {}
+
+  // The sample at time t (seconds; called once per sample, in order), drawing its noise from rng.
+  float Next(float t, Random& rng) {
+    const BoomAndRoarShape& k = shape_;
+    phase_ += (k.boomHz + k.boomSweepHz * std::exp(-t / k.boomSweepSeconds)) / fs_;
+    const float boom = k.boomGain * Envelope(t, k.boomAttack, k.boomDecay) * SinCycles(phase_);
+    const float cutoff = k.roarHz + k.roarSweepHz * std::exp(-t / k.roarSweepSeconds);
+    roar1_.SetCutoff(cutoff, fs_);
+    roar2_.SetCutoff(cutoff, fs_);
+    return boom + k.roarGain * Envelope(t, k.roarAttack, k.roarDecay) * roar2_.Process(roar1_.Process(rng.Bipolar()));
+  }
+
+ private:
+  BoomAndRoarShape shape_;
+  float fs_;
+  OnePole roar1_, roar2_;
+  double phase_ = 0;
+};
+
+}  // namespace
+
 AudioClipPtr AudioSynth::Explosion(const ExplosionSettings& in) {
   const int fs = in.sampleRate;
   const float fsf = float(fs);
@@ -182,19 +214,11 @@ AudioClipPtr AudioSynth::Explosion(const ExplosionSettings& in) {
   Random rng(in.seed);
   std::vector<float> s(n, 0.0f);
 
-  OnePole roar1, roar2;
-  double boomPhase = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const float t = float(i) / fsf;
-    const float boomHz = 22.0f + 33.0f * std::exp(-t / 0.3f);
-    boomPhase += boomHz / fsf;
-    const float boom = Envelope(t, 0.003f, 0.5f) * SinCycles(boomPhase);
-    const float cutoff = 150.0f + 2500.0f * std::exp(-t / 0.25f);
-    roar1.SetCutoff(cutoff, fsf);
-    roar2.SetCutoff(cutoff, fsf);
-    const float roar = 2.5f * Envelope(t, 0.01f, 0.9f) * roar2.Process(roar1.Process(rng.Bipolar()));
-    s[i] = boom + roar;
-  }
+  BoomAndRoar blast({.boomHz = 22.0f, .boomSweepHz = 33.0f, .boomSweepSeconds = 0.3f, .boomGain = 1.0f,
+                     .boomAttack = 0.003f, .boomDecay = 0.5f, .roarHz = 150.0f, .roarSweepHz = 2500.0f,
+                     .roarSweepSeconds = 0.25f, .roarGain = 2.5f, .roarAttack = 0.01f, .roarDecay = 0.9f},
+                    fsf);
+  for (std::size_t i = 0; i < n; ++i) s[i] = blast.Next(float(i) / fsf, rng);
   // Crackles of burning debris, dense at first and thinning out.
   const int crackles = 70;
   OnePole hp;
@@ -220,21 +244,17 @@ AudioClipPtr AudioSynth::KillConfirm(const KillSettings& in) {
   const std::size_t n = synth::SamplesFor(in.seconds, fs);
   Random rng(in.seed);
   std::vector<float> s(n, 0.0f);
-  OnePole roar1, roar2;
-  double boomPhase = 0;
+  BoomAndRoar blast({.boomHz = 40.0f, .boomSweepHz = 60.0f, .boomSweepSeconds = 0.12f, .boomGain = 1.4f,
+                     .boomAttack = 0.002f, .boomDecay = 0.35f, .roarHz = 300.0f, .roarSweepHz = 5000.0f,
+                     .roarSweepSeconds = 0.15f, .roarGain = 3.0f, .roarAttack = 0.002f, .roarDecay = 0.4f},
+                    fsf);
   for (std::size_t i = 0; i < n; ++i) {
     const float t = float(i) / fsf;
-    const float boomHz = 40.0f + 60.0f * std::exp(-t / 0.12f);
-    boomPhase += boomHz / fsf;
-    const float boom = 1.4f * Envelope(t, 0.002f, 0.35f) * SinCycles(boomPhase);
-    const float cutoff = 300.0f + 5000.0f * std::exp(-t / 0.15f);
-    roar1.SetCutoff(cutoff, fsf);
-    roar2.SetCutoff(cutoff, fsf);
-    const float roar = 3.0f * Envelope(t, 0.002f, 0.4f) * roar2.Process(roar1.Process(rng.Bipolar()));
+    const float blastSample = blast.Next(t, rng);
     // The bell: the note and its fifth, the fifth a little later.
     const float bell = 0.5f * Envelope(t, 0.003f, 0.5f) * SinCycles(double(in.bellHz) * t) +
                        0.4f * Envelope(t - 0.12f, 0.003f, 0.45f) * SinCycles(double(in.bellHz) * 1.5 * t);
-    s[i] = boom + roar + bell;
+    s[i] = blastSample + bell;
   }
   return FinishOneShot(in.name, std::move(s), fs, 2.6f, 0.3f, 0.95f);
 }
