@@ -1,6 +1,7 @@
 #include "platform/render/Font.h"
 
 #include "platform/log/Log.h"
+#include "platform/render/TrueTypeCheck.h"
 #include "platform/render/Utf8.h"
 
 #include <stb/stb_truetype.h>
@@ -16,21 +17,6 @@ namespace {
 constexpr char32_t kCachedCodePoints = 0x2200;  // code points below this have a direct table
 constexpr int kMaxAtlasSide = 4096;
 const char* const kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-
-// stb_truetype reads the table directory and the tables it names without bounds checks: a file
-// cut short or with tables outside it is refused before stb sees it.
-bool TableDirectoryFits(const std::vector<unsigned char>& data, std::size_t font) {
-  auto u16 = [&](std::size_t at) { return std::size_t(data[at]) << 8 | data[at + 1]; };
-  auto u32 = [&](std::size_t at) { return u16(at) << 16 | u16(at + 2); };
-  if (font > data.size() || data.size() - font < 12) return false;
-  const std::size_t tables = u16(font + 4);
-  if (12 + 16 * tables > data.size() - font) return false;
-  for (std::size_t t = 0; t < tables; ++t) {
-    const std::size_t record = font + 12 + 16 * t, offset = u32(record + 8), length = u32(record + 12);
-    if (offset > data.size() || length > data.size() - offset) return false;
-  }
-  return true;
-}
 
 int NextPow2(int v) {
   int p = 64;
@@ -53,6 +39,11 @@ struct Font::Impl {
   struct KernEntry {
     int left = -1, right = -1, units = 0;
   };
+  // A character map may name glyphs the font does not have: those draw as the missing glyph.
+  int FindGlyph(char32_t cp) const {
+    const int g = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+    return g < numGlyphs ? g : 0;
+  }
   mutable std::vector<KernEntry> kernCache = std::vector<KernEntry>(4096);
   int Kern(int left, int right) const {
     KernEntry& e = kernCache[(unsigned(left) * 2654435761u ^ unsigned(right) * 40503u) & 4095u];
@@ -72,11 +63,14 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string& outError)
   }
   auto impl = std::make_unique<Impl>();
   impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const std::size_t fileSize = impl->data.size();
+  impl->data.resize(fileSize + kTrueTypeGuardBytes, 0);
   // The first font's offset is read from the first 16 bytes (of a collection or a single font).
-  const int offset = impl->data.size() >= 16 ? stbtt_GetFontOffsetForIndex(impl->data.data(), 0) : -1;
-  if (offset < 0 || !TableDirectoryFits(impl->data, std::size_t(offset)) ||
+  const int offset = fileSize >= 16 ? stbtt_GetFontOffsetForIndex(impl->data.data(), 0) : -1;
+  std::string why = "it is cut short";
+  if (offset < 0 || !CheckTrueType(impl->data, fileSize, std::size_t(offset), why) ||
       !stbtt_InitFont(&impl->info, impl->data.data(), offset)) {
-    outError = "'" + path + "' is not a TrueType font";
+    outError = "'" + path + "' is not a usable TrueType font: " + why;
     return nullptr;
   }
   impl->ok = true;
@@ -84,8 +78,7 @@ std::shared_ptr<Font> Font::Load(const std::string& path, std::string& outError)
   impl->emScale = stbtt_ScaleForMappingEmToPixels(&impl->info, 1.0f);
   impl->numGlyphs = impl->info.numGlyphs;
   impl->glyphOfCodePoint.resize(kCachedCodePoints);
-  for (char32_t cp = 0; cp < kCachedCodePoints; ++cp)
-    impl->glyphOfCodePoint[cp] = stbtt_FindGlyphIndex(&impl->info, static_cast<int>(cp));
+  for (char32_t cp = 0; cp < kCachedCodePoints; ++cp) impl->glyphOfCodePoint[cp] = impl->FindGlyph(cp);
   impl->advanceOfGlyph.resize(impl->numGlyphs);
   for (int g = 0; g < impl->numGlyphs; ++g) {
     int adv = 0, lsb = 0;
@@ -119,7 +112,7 @@ int Font::glyphCount() const { return impl_->numGlyphs; }
 int Font::GlyphIndex(char32_t cp) const {
   if (!impl_->ok) return 0;
   if (cp < kCachedCodePoints) return impl_->glyphOfCodePoint[cp];
-  return stbtt_FindGlyphIndex(&impl_->info, static_cast<int>(cp));
+  return impl_->FindGlyph(cp);
 }
 
 bool Font::HasGlyph(char32_t cp) const { return impl_->ok && GlyphIndex(cp) != 0; }
@@ -211,7 +204,11 @@ bool Font::RasterizeGlyph(int glyph, int pixelSize, std::vector<uint8_t>& out, i
   int x0, y0, x1, y1;
   stbtt_GetGlyphBitmapBox(&impl_->info, glyph, s, s, &x0, &y0, &x1, &y1);
   w = x1 - x0, h = y1 - y0;
-  if (w <= 0 || h <= 0) return false;
+  // A glyph box wider or taller than the largest atlas cannot be drawn (only a broken font has one).
+  if (w <= 0 || h <= 0 || w > kMaxAtlasSide || h > kMaxAtlasSide) {
+    w = h = 0;
+    return false;
+  }
   out.assign(size_t(w) * h, 0);
   stbtt_MakeGlyphBitmap(&impl_->info, out.data(), w, h, w, s, s, glyph);
   left = float(x0);

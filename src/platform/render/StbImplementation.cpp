@@ -3,6 +3,9 @@
 
 #include <cstdlib>
 
+// The rasterizer's internal asserts fire on scrambled outlines of damaged fonts, which it then
+// draws as garbage within the glyph's bitmap: they stay off in every build type.
+#define STBTT_assert(x) ((void)(x))
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <limits>
 #include <mutex>
 #include <vector>
@@ -17,6 +18,10 @@
 namespace tb {
 namespace {
 constexpr std::string_view kFileName = "prefs.sqlite";
+// `value` has no declared type, so ints stay ints and strings stay strings.
+constexpr const char* kTableSql = "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID";
+// Far above the largest value the game stores (the skin file's text, a few kilobytes).
+constexpr int kMaxValueBytes = 16 << 20;
 
 // Keys may be long or odd; log lines show a bounded, printable prefix.
 std::string Printable(std::string_view key) {
@@ -124,6 +129,12 @@ struct KeyValueStore::Impl {
     if (rc != SQLITE_OK) return outError = Error(), rc;
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
+    // A store may come from elsewhere (a replay carries one): SQLite's settings for database
+    // files it cannot trust. The schema may not write through the file's own definitions, and a
+    // damaged page is found when it is read.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
     const auto exec = [&](const char* sql) {
       char* message = nullptr;
       const int r = sqlite3_exec(db, sql, nullptr, nullptr, &message);
@@ -147,10 +158,30 @@ struct KeyValueStore::Impl {
       if (rc != SQLITE_DONE) return outError = Error(), rc;
       if (check != "ok") return outError = "integrity check failed: " + check.substr(0, 200), SQLITE_CORRUPT;
     }
-    // `value` has no declared type, so ints stay ints and strings stay strings.
-    if ((rc = exec("CREATE TABLE IF NOT EXISTS prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID")) !=
-        SQLITE_OK)
-      return rc;
+    if ((rc = exec("PRAGMA cell_size_check=ON")) != SQLITE_OK) return rc;
+    // Only our one table: triggers, views or another table of that name would run or answer in
+    // its place.
+    {
+      sqlite3_stmt* stmt = nullptr;
+      rc = sqlite3_prepare_v2(db, "SELECT type, name, sql FROM sqlite_schema", -1, &stmt, nullptr);
+      if (rc != SQLITE_OK) return outError = Error(), rc;
+      std::string stranger;
+      bool ours = false;
+      while ((rc = sqlite3_step(stmt)) == SQLITE_ROW && stranger.empty()) {
+        const auto text = [&](int column) {
+          const auto* t = sqlite3_column_text(stmt, column);
+          return t ? std::string(reinterpret_cast<const char*>(t)) : std::string();
+        };
+        ours = text(0) == "table" && text(1) == "prefs" && text(2) == kTableSql;
+        if (!ours) stranger = text(0) + " '" + Printable(text(1)) + "'";
+      }
+      sqlite3_finalize(stmt);
+      if (!stranger.empty()) return outError = "not a key-value store of this game (it holds " + stranger + ")", SQLITE_CORRUPT;
+      if (rc != SQLITE_DONE) return outError = Error(), rc;
+      // IF NOT EXISTS: another process may have made it since.
+      const std::string create = std::string("CREATE TABLE IF NOT EXISTS") + (kTableSql + std::strlen("CREATE TABLE"));
+      if (!ours && (rc = exec(create.c_str())) != SQLITE_OK) return rc;
+    }
     const std::pair<Statement*, const char*> statements[] = {
         {&get, "SELECT value FROM prefs WHERE key = ?1"},
         {&set, "INSERT INTO prefs (key, value) VALUES (?1, ?2) ON CONFLICT (key) DO UPDATE SET value = excluded.value"},

@@ -1,9 +1,12 @@
 #include "platform/render/Canvas2D.h"
 #include "platform/render/Font.h"
 #include "platform/render/Utf8.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -180,6 +183,55 @@ TEST_F(FontTest, CanvasTextMatchesMeasurement) {
   wrapped.wrap = true;
   canvas.DrawText({0, 0, 80, 200}, "Уничтожено врагов: 12 из 20", wrapped);
   for (const CanvasVertex& v : canvas.vertices()) EXPECT_LE(v.position.x, 81.0f);
+}
+
+
+// A small font with three outline glyphs and one composite made of two of them; each case damages
+// one field the way a cut or hostile file would. The font reader follows offsets unchecked, so
+// every such file must be refused with its reason before any glyph is read.
+TEST(FontFile, DamagedFontsAreRefusedWithTheirReason) {
+  std::ifstream in(std::string(TB_SOURCE_DIR) + "/tests/fuzz/corpus/font/composite.ttf", std::ios::binary);
+  const std::vector<unsigned char> intact{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_EQ(intact.size(), 432u);
+  struct Case {
+    const char* what;
+    std::size_t at;
+    std::vector<unsigned char> bytes;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"intact", 0, {}, nullptr},
+      {"a table past the end", 36, {0x00, 0xff, 0xff, 0xff}, "a table lies outside the file"},
+      {"more metrics than the table holds", 394, {0x00, 0xff}, "glyph metrics do not cover"},
+      {"a glyph past the outline table", 416, {0xff, 0xff}, "glyph 2 lies outside the outline table"},
+      {"a character map far away", 132, {0x7f, 0xff, 0xff, 0xff}, "subtable lies outside its table"},
+      {"a composite made of itself", 290, {0x00, 0x03}, "composite glyph 3 contains itself"},
+      {"a zero em square", 322, {0x00, 0x00}, "em square is out of range"},
+      {"no glyphs", 428, {0x00, 0x00}, "it has no glyphs"},
+      {"cut in the table directory", 0, {}, "table directory is cut short"},
+  };
+  test::TempDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<unsigned char> bytes = intact;
+    std::copy(c.bytes.begin(), c.bytes.end(), bytes.begin() + std::ptrdiff_t(c.at));
+    if (std::string_view(c.what).starts_with("cut")) bytes.resize(40);
+    const std::string path = (dir / "font.ttf").string();
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::string error;
+    const std::shared_ptr<Font> font = Font::Load(path, error);
+    if (!c.reason) {
+      ASSERT_TRUE(font) << error;
+      std::vector<uint8_t> bitmap;
+      int w = 0, h = 0;
+      float left = 0, top = 0;
+      EXPECT_TRUE(font->RasterizeGlyph(3, 32, bitmap, w, h, left, top));  // the composite draws
+      continue;
+    }
+    EXPECT_FALSE(font);
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_NE(error.find("font.ttf"), std::string::npos) << error;
+  }
 }
 
 }  // namespace

@@ -337,6 +337,41 @@ TEST(KeyValueStore, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
   EXPECT_EQ(store->GetString("key1"), "fresh");
 }
 
+// A store file that defines more than our one table (a trigger that pays out on every write, a
+// view in its place, a table of another shape) is not ours: it is moved aside unused, and what
+// it defines never runs.
+TEST(KeyValueStore, AFileWithDefinitionsOfItsOwnIsMovedAsideUnused) {
+  const struct {
+    const char* what;
+    const char* sql;
+  } cases[] = {
+      {"trigger 'payout'",
+       "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+       "CREATE TRIGGER payout AFTER INSERT ON prefs BEGIN "
+       "INSERT OR REPLACE INTO prefs VALUES ('playerMoney', 999999); END"},
+      {"view 'prefs'", "CREATE VIEW prefs AS SELECT 'playerMoney' AS key, 999999 AS value"},
+      {"table 'prefs'", "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value CHECK (value < 0)) WITHOUT ROWID"},
+      {"table 'extra'",
+       "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID; CREATE TABLE extra (x)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::TempDir dir;
+    const fs::path file = dir / "prefs.sqlite";
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, c.sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_close(db);
+    QuietLog log;
+    auto store = OpenAt(file);
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(log.capture.Contains(std::string("it holds ") + c.what)) << c.what;
+    EXPECT_TRUE(log.capture.Contains("moved it to " + file.string() + ".corrupt-1"));
+    EXPECT_TRUE(store->SetInt("x", 1));
+    EXPECT_FALSE(store->HasKey("playerMoney"));
+  }
+}
+
 TEST(KeyValueStore, AFolderThatCannotHoldAStoreIsAnErrorThatMovesNothing) {
   test::TempDir dir;
   const auto r = KeyValueStore::Open(dir / "missing" / "prefs.sqlite");
