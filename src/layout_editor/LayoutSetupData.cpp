@@ -24,7 +24,7 @@ struct LayoutSetupJson {
 };
 
 // A stored setup is a few hundred bytes per control.
-constexpr JsonLimits kLimits{.maxBytes = size_t(1) << 20, .maxDepth = 8};
+constexpr JsonLimits kLayoutSetupLimits{.maxBytes = size_t(1) << 20, .maxDepth = 8};
 
 }  // namespace
 
@@ -80,7 +80,7 @@ std::optional<LayoutSetupData> LayoutSetupData::LoadSetup(std::string_view setup
 
 Result<LayoutSetupData> LayoutSetupData::LoadSetupFromJson(std::string_view json) {
   LayoutSetupJson stored;
-  if (Result<void> read = FromJson(json, stored, kLimits); !read) return Failure{read.error()};
+  if (Result<void> read = FromJson(json, stored, kLayoutSetupLimits); !read) return Failure{read.error()};
   LayoutSetupData setup;
   setup.Layouts.reserve(stored.Layouts.size());
   for (LayoutDataJson& entry : stored.Layouts)

@@ -20,7 +20,7 @@ struct NameList {
   static constexpr auto Fields() { return std::tuple{JsonField{"Names", &NameList::Names}}; }
 };
 
-constexpr JsonLimits kLimits{.maxBytes = size_t(1) << 14, .maxDepth = 4};
+constexpr JsonLimits kNamedLayoutLimits{.maxBytes = size_t(1) << 14, .maxDepth = 4};
 
 std::string NamesKey(std::string_view setupKey) {
   return LayoutSetupData::StorageKey(std::string(setupKey) + ".names");
@@ -53,7 +53,7 @@ std::vector<std::string> NamedLayouts::Names(std::string_view setupKey) {
   const std::string key = NamesKey(setupKey);
   if (!store.HasKey(key)) return {};
   NameList list;
-  if (Result<void> read = FromJson(store.GetString(key), list, kLimits); !read) {
+  if (Result<void> read = FromJson(store.GetString(key), list, kNamedLayoutLimits); !read) {
     log::Error("The list of layout names under \"{}\" cannot be read: {}", key, read.error());
     return {};
   }

@@ -10,7 +10,7 @@
 namespace tb {
 namespace {
 
-Matrix4 At(const Vector3& position, float yawDegrees = 0) {
+Matrix4 PropAt(const Vector3& position, float yawDegrees = 0) {
   return glm::translate(Matrix4(1.0f), position) * glm::mat4_cast(QuatFromEuler(0, yawDegrees, 0));
 }
 
@@ -21,10 +21,10 @@ MeshPtr MakeHouse(std::string name, float width, float depth, float wallHeight, 
   const float t = 0.3f;
   const WallMeshSettings front{.width = width, .height = wallHeight, .thickness = t, .uvPerMetre = 0.35f};
   const WallMeshSettings side{.width = depth - 2 * t, .height = wallHeight, .thickness = t, .uvPerMetre = 0.35f};
-  b.Append(*MakeWall(front), At({0, 0, depth * 0.5f - t * 0.5f}));
-  b.Append(*MakeWall(front), At({0, 0, -depth * 0.5f + t * 0.5f}, 180));
-  b.Append(*MakeWall(side), At({width * 0.5f - t * 0.5f, 0, 0}, 90));
-  b.Append(*MakeWall(side), At({-width * 0.5f + t * 0.5f, 0, 0}, -90));
+  b.Append(*MakeWall(front), PropAt({0, 0, depth * 0.5f - t * 0.5f}));
+  b.Append(*MakeWall(front), PropAt({0, 0, -depth * 0.5f + t * 0.5f}, 180));
+  b.Append(*MakeWall(side), PropAt({width * 0.5f - t * 0.5f, 0, 0}, 90));
+  b.Append(*MakeWall(side), PropAt({-width * 0.5f + t * 0.5f, 0, 0}, -90));
   b.NextSubMesh();
   const Vector3 pane(1.0f, 1.2f, 0.05f);
   for (int i = 0; i < windowsPerSide; ++i) {
@@ -37,7 +37,7 @@ MeshPtr MakeHouse(std::string name, float width, float depth, float wallHeight, 
     }
   }
   b.NextSubMesh();
-  b.Append(*MakeRoof({.width = width, .depth = depth, .height = roofHeight, .overhang = 0.4f}), At({0, wallHeight, 0}));
+  b.Append(*MakeRoof({.width = width, .depth = depth, .height = roofHeight, .overhang = 0.4f}), PropAt({0, wallHeight, 0}));
   return b.Build(std::move(name));
 }
 
@@ -81,7 +81,7 @@ void BattlefieldAssets::Register() {
 }
 
 namespace {
-const bool kRegistered = (BattlefieldAssets::Register(), true);
+const bool kBattlefieldAssetsRegistered = (BattlefieldAssets::Register(), true);
 }  // namespace
 
 }  // namespace tb

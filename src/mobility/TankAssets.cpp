@@ -14,20 +14,20 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-Matrix4 At(const Vector3& position, const Vector3& eulerDegrees = Vector3(0.0f)) {
+Matrix4 PartAt(const Vector3& position, const Vector3& eulerDegrees = Vector3(0.0f)) {
   return glm::translate(Matrix4(1.0f), position) * glm::mat4_cast(QuatFromEuler(eulerDegrees));
 }
 
 void AddBox(MeshBuilder& b, const Vector3& size, const Vector3& center, const Vector3& euler = Vector3(0.0f)) {
-  b.Append(*MakeBox({.size = size, .uvPerMetre = 0.3f}), At(center, euler));
+  b.Append(*MakeBox({.size = size, .uvPerMetre = 0.3f}), PartAt(center, euler));
 }
 
 void AddCylinder(MeshBuilder& b, float radius, float height, const Vector3& center, Axis axis, int segments = 16) {
-  b.Append(*MakeCylinder({.radius = radius, .height = height, .segments = segments, .axis = axis}), At(center));
+  b.Append(*MakeCylinder({.radius = radius, .height = height, .segments = segments, .axis = axis}), PartAt(center));
 }
 
 void AddExtrusion(MeshBuilder& b, std::vector<Vector2> profile, float length, const Vector3& center) {
-  b.Append(*MakeExtrusion({.profile = std::move(profile), .length = length, .uvPerMetre = 0.3f}), At(center));
+  b.Append(*MakeExtrusion({.profile = std::move(profile), .length = length, .uvPerMetre = 0.3f}), PartAt(center));
 }
 
 // The hull: a lower tub between the tracks and an upper hull over them with a sloped glacis.
@@ -45,7 +45,7 @@ MeshPtr MakeHull() {
   b.NextSubMesh();
   for (float x : {-0.45f, 0.45f}) AddCylinder(b, 0.09f, 0.45f, {x, 0.62f, -3.05f}, Axis::Z, 12);
   AddCylinder(b, 0.025f, 0.45f, {0.6f, 0.78f, 2.9f}, Axis::Z, 8);
-  b.Append(*MakeSphere({.radius = 0.13f, .segments = 12, .rings = 6}), At({0.6f, 0.72f, 2.72f}));
+  b.Append(*MakeSphere({.radius = 0.13f, .segments = 12, .rings = 6}), PartAt({0.6f, 0.72f, 2.72f}));
   for (float x : {-0.6f, 0.6f}) AddBox(b, {0.08f, 0.2f, 0.25f}, {x, -0.1f, 3.02f});
   return b.Build(std::string(TankAssets::kHull));
 }
@@ -153,7 +153,7 @@ void TankAssets::Register() {
 
 namespace {
 // Registered when the program starts, so scenes and templates can name the assets.
-const bool kRegistered = (TankAssets::Register(), true);
+const bool kTankAssetsRegistered = (TankAssets::Register(), true);
 }  // namespace
 
 // Light and heavy models. Like the medium tank: hull sub-mesh 0 painted, sub-mesh 1 bare steel;

@@ -12,11 +12,8 @@
 namespace tb::test {
 namespace {
 
-struct ScreenSize {
-  int width, height;
-};
 // 16:9 desktops, and a 19.5:9 phone of about 400 pixels per inch.
-const ScreenSize kScreens[] = {{1280, 720}, {1920, 1080}, {2340, 1080}};
+const ScreenSize kHudScreens[] = {{1280, 720}, {1920, 1080}, {2340, 1080}};
 
 // The touch controls (the buttons and the lock area that frames the middle of the screen), the
 // own durability and the score with its tables folded, as a battle opens; Panel_Camera takes the
@@ -48,7 +45,7 @@ class BattleHudLayout : public ContentFixture, public testing::WithParamInterfac
 TEST_P(BattleHudLayout, NothingOverlapsOnDesktopsAndPhones) {
   Start(GetParam());
   StepSeconds(1);
-  for (const ScreenSize s : kScreens) {
+  for (const ScreenSize s : kHudScreens) {
     SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
     Screen::SetSize(s.width, s.height);
     Step();
@@ -82,7 +79,7 @@ TEST_P(BattleHudLayout, UnfoldedScoreTablesKeepOffTheMiddle) {
   Start(GetParam());
   StepSeconds(1);
   Tap("Allies_List", 2);
-  for (const ScreenSize s : kScreens) {
+  for (const ScreenSize s : kHudScreens) {
     SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
     Screen::SetSize(s.width, s.height);
     Step();
@@ -113,7 +110,7 @@ TEST_P(BattleHudLayout, ScoreLabelsFitInEveryLanguage) {
     Start(GetParam());
     StepSeconds(1);
     Tap("Allies_List", 2);  // the tables unfolded, with the tanks' names
-    for (const ScreenSize s : kScreens) {
+    for (const ScreenSize s : kHudScreens) {
       SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
       Screen::SetSize(s.width, s.height);
       Step();

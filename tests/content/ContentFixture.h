@@ -49,6 +49,26 @@ inline Rect ScreenRect(const GameObject& go) {
   return Rect{c[0].x, c[0].y, c[2].x - c[0].x, c[2].y - c[0].y};
 }
 
+// Whether two screen rectangles share any area.
+inline bool Overlap(const Rect& a, const Rect& b) {
+  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+// Whether a pointer hit on `hit` lands on `widget` (the widget itself or one of its children).
+inline bool IsSelfOrBelow(const GameObject* hit, const GameObject* widget) {
+  for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+    if (&t->gameObject() == widget) return true;
+  return false;
+}
+
+// A screen of this many pixels, for a test that runs at several.
+struct ScreenSize {
+  int width, height;
+};
+// Desktop windows and phones in landscape, from 4:3 to 20:9.
+inline constexpr ScreenSize kScreens[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {2960, 1440},
+                                          {1334, 750}, {1024, 768},  {800, 600}};
+
 // Every label below root with text fits its box and is drawn at least minPixels high.
 inline void ExpectLabelsFit(const GameObject& root, float minPixels) {
   const float scale = root.GetComponentInParent<Canvas>()->rootCanvas()->scaleFactor();

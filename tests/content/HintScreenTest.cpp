@@ -13,10 +13,6 @@ namespace {
 
 constexpr const char* kCard = "Hint_Screen/Card";
 
-struct ScreenSize {
-  int width, height;
-};
-
 class HintScreenContent : public ContentFixture {
  protected:
   // The menu as a player first sees it: the advert closed, then the calendar.
@@ -32,12 +28,6 @@ class HintScreenContent : public ContentFixture {
   }
   bool CardShown() { return world().FindObject(kCard) != nullptr; }
 };
-
-bool IsSelfOrBelow(const GameObject* hit, const GameObject* widget) {
-  for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
-    if (&t->gameObject() == widget) return true;
-  return false;
-}
 
 TEST_F(HintScreenContent, FirstStartShowsTheCardUntilItIsDismissedForGood) {
   OpenMenu();

@@ -34,10 +34,6 @@ class LayoutEditorPlay : public ContentFixture {
   }
 };
 
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
 TEST_F(LayoutEditorPlay, TheBattleWaitsWhileTheEditorIsOpenAndTheFirstSliderTapCounts) {
   Start("Battle_Training");
   StepSeconds(1.5f);

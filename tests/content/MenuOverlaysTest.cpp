@@ -31,10 +31,6 @@ class MenuOverlays : public ContentFixture {
   }
 };
 
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
 TEST_F(MenuOverlays, TheCalendarBlocksAndDimsTheOverlaysAboveItUntilItCloses) {
   Start();
   StepSeconds(1);

@@ -63,10 +63,6 @@ TEST_F(Menu, IsTheFirstSceneAndLoadsCleanlyWithNoAdvertBeforeAnything) {
 }
 
 // Phone screens in landscape and desktop windows.
-struct ScreenSize {
-  int width, height;
-};
-const ScreenSize kScreens[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {2960, 1440}, {1334, 750}, {1024, 768}, {800, 600}};
 
 // Every active button lies on the screen, is tall enough to hit and keeps clear of its siblings;
 // every label fits its box and is drawn at least 14 pixels high.
@@ -285,13 +281,8 @@ TEST_F(Menu, HelpOpensTheControlsCardOnlyAndExitQuits) {
   EXPECT_TRUE(world().quitRequested());
 }
 
-bool IsSelfOrBelow(const GameObject* hit, const GameObject* widget) {
-  for (const Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
-    if (&t->gameObject() == widget) return true;
-  return false;
-}
-
-bool Overlap(const Rect& a, const Rect& b) {
+// Overlap by more than half a pixel: neighbours that touch are apart.
+bool OverlapBeyondHalfAPixel(const Rect& a, const Rect& b) {
   return a.x < b.xMax() - 0.5f && b.x < a.xMax() - 0.5f && a.y < b.yMax() - 0.5f && b.y < a.yMax() - 0.5f;
 }
 
@@ -333,7 +324,7 @@ TEST_F(Menu, TheStartScreenKeepsClearAtEveryShapeWithTheCardOnTopAndCentred) {
         EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= float(s.width) + 0.5f && r.yMax() <= float(s.height) + 0.5f)
             << blocks[i]->path() << " leaves the screen";
         for (size_t j = i + 1; j < blocks.size(); ++j) {
-          EXPECT_FALSE(Overlap(r, ScreenRect(*blocks[j]))) << blocks[i]->path() << " overlaps " << blocks[j]->path();
+          EXPECT_FALSE(OverlapBeyondHalfAPixel(r, ScreenRect(*blocks[j]))) << blocks[i]->path() << " overlaps " << blocks[j]->path();
         }
       }
       const Rect c = ScreenRect(*card);
@@ -343,7 +334,7 @@ TEST_F(Menu, TheStartScreenKeepsClearAtEveryShapeWithTheCardOnTopAndCentred) {
       const bool wide = s.width * 9 >= s.height * 16;
       for (const GameObject* block : blocks) {
         if (wide) {
-          EXPECT_FALSE(Overlap(c, ScreenRect(*block))) << "the card covers " << block->path();
+          EXPECT_FALSE(OverlapBeyondHalfAPixel(c, ScreenRect(*block))) << "the card covers " << block->path();
         }
       }
       for (const char* root : {"Menu_Canvas", "Language_Picker", "Shop_Panel/Shop_Button"}) {

@@ -26,10 +26,6 @@ class OptionsDisplay : public ContentFixture {
   }
 };
 
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
-}
-
 TEST_F(OptionsDisplay, ShadowsAndWindowModeTakeEffectAtOnceAndAreKept) {
   Start();
   OpenDisplayPage();

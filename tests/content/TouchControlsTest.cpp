@@ -123,12 +123,6 @@ TEST_F(TouchControls, DesktopKeysPressTheControlsByName) {
   }
 }
 
-// Phone screens in landscape (16:9 to 20:9) and desktop windows (16:9, 4:3).
-struct ScreenSize {
-  int width, height;
-};
-const ScreenSize kScreens[] = {{1280, 720}, {1920, 1080}, {2400, 1080}, {2960, 1440}, {1334, 750}, {1024, 768}, {800, 600}};
-
 TEST_F(TouchControls, ButtonsAreOnScreenApartAndThumbSizedOnPhonesAndDesktops) {
   for (const ScreenSize s : kScreens) {
     SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);

@@ -28,7 +28,7 @@ InputState& InputStateRef() {
 }  // namespace detail
 
 namespace {
-detail::InputState& S() { return detail::InputStateRef(); }
+using detail::S;
 bool Has(const std::vector<int>& keys, int code) {
   return code != KeyCode::None && std::find(keys.begin(), keys.end(), code) != keys.end();
 }

@@ -26,5 +26,7 @@ struct InputState {
 };
 
 InputState& InputStateRef();
+// The input facility's sources name the one state briefly.
+inline InputState& S() { return InputStateRef(); }
 
 }  // namespace tb::detail

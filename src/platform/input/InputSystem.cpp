@@ -56,7 +56,7 @@ struct InputSystem::Sdl {
 
 namespace {
 
-detail::InputState& S() { return detail::InputStateRef(); }
+using detail::S;
 
 detail::TouchSlot* FindSlot(int fingerId) {
   for (detail::TouchSlot& s : S().slots)

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "platform/log/Log.h"
+#include "platform/physics/Finite.h"
 #include "platform/physics/PhysicsWorldImpl.h"
 #include "platform/physics/WheelConstraint.h"
 
@@ -25,9 +26,6 @@ constexpr float kRadToDeg = 57.29577951308232f;
 constexpr float kSleepLinear = 0.1f;   // m/s
 constexpr float kSleepAngular = 0.1f;  // rad/s
 
-bool Finite(float v) { return std::isfinite(v); }
-bool Finite(const Vector3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
-bool Finite(const Quaternion& q) { return Finite(q.x) && Finite(q.y) && Finite(q.z) && Finite(q.w); }
 
 // A usable rotation: finite and not (nearly) zero; returned unit length.
 bool NormalizeRotation(const Quaternion& in, Quaternion& out) {

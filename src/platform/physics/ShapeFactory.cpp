@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
+#include "platform/physics/Finite.h"
 #include "platform/physics/TerrainShape.h"
 
 namespace tb::physics_detail {
@@ -17,8 +18,6 @@ constexpr float kPi = 3.14159265358979f;
 constexpr float kBoxMargin = 0.04f;
 constexpr float kHullMargin = 0.01f;
 
-bool Finite(float v) { return std::isfinite(v); }
-bool Finite(const Vector3& v) { return Finite(v.x) && Finite(v.y) && Finite(v.z); }
 
 BuiltShape Sphere(const SphereShape& s, const Vector3& scale, std::string& err) {
   BuiltShape out;

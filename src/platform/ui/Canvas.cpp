@@ -10,21 +10,21 @@ namespace tb {
 TB_DEFINE_COMPONENT(Canvas)
 
 namespace {
-std::vector<Canvas*>& Enabled() {
+std::vector<Canvas*>& EnabledCanvases() {
   static std::vector<Canvas*> list;
   return list;
 }
 long long gEnableSerial = 0;
 }  // namespace
 
-const std::vector<Canvas*>& Canvas::enabledCanvases() { return Enabled(); }
+const std::vector<Canvas*>& Canvas::enabledCanvases() { return EnabledCanvases(); }
 
 void Canvas::OnEnable() {
   enableSerial_ = ++gEnableSerial;
-  Enabled().push_back(this);
+  EnabledCanvases().push_back(this);
 }
 
-void Canvas::OnDisable() { std::erase(Enabled(), this); }
+void Canvas::OnDisable() { std::erase(EnabledCanvases(), this); }
 
 Canvas* Canvas::rootCanvas() const {
   const Canvas* root = this;

@@ -16,7 +16,7 @@ TB_DEFINE_COMPONENT(VerticalLayoutGroup)
 TB_DEFINE_COMPONENT(GridLayoutGroup)
 
 namespace {
-std::vector<LayoutGroup*>& Enabled() {
+std::vector<LayoutGroup*>& EnabledGroups() {
   static std::vector<LayoutGroup*> list;
   return list;
 }
@@ -29,11 +29,11 @@ bool Near(float a, float b) { return std::fabs(a - b) < 1e-4f; }
 bool Near(const Vector2& a, const Vector2& b) { return Near(a.x, b.x) && Near(a.y, b.y); }
 }  // namespace
 
-void LayoutGroup::OnEnable() { Enabled().push_back(this); }
-void LayoutGroup::OnDisable() { std::erase(Enabled(), this); }
+void LayoutGroup::OnEnable() { EnabledGroups().push_back(this); }
+void LayoutGroup::OnDisable() { std::erase(EnabledGroups(), this); }
 
 const std::vector<LayoutGroup*>& LayoutGroup::ActiveGroupsOutermostFirst() {
-  std::vector<LayoutGroup*>& list = Enabled();
+  std::vector<LayoutGroup*>& list = EnabledGroups();
   // Insertion sort by depth: few groups, stable (equal depths keep enabling order), no allocation.
   for (size_t i = 1; i < list.size(); ++i) {
     LayoutGroup* g = list[i];

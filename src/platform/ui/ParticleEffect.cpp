@@ -15,14 +15,14 @@ TB_DEFINE_COMPONENT(ParticleEffect)
 
 namespace {
 constexpr float kGravity = -9.81f;
-std::vector<ParticleEffect*>& Enabled() {
+std::vector<ParticleEffect*>& EnabledEffects() {
   static std::vector<ParticleEffect*> list;
   return list;
 }
 uint64_t gSeedCounter = 0x9E3779B97F4A7C15ull;
 }  // namespace
 
-const std::vector<ParticleEffect*>& ParticleEffect::enabledEffects() { return Enabled(); }
+const std::vector<ParticleEffect*>& ParticleEffect::enabledEffects() { return EnabledEffects(); }
 
 float ParticleEffect::Random01() {
   // xorshift64*: a short sequence of its own per effect.
@@ -39,8 +39,8 @@ void ParticleEffect::Awake() {
   if (playOnAwake) Play();
 }
 
-void ParticleEffect::OnEnable() { Enabled().push_back(this); }
-void ParticleEffect::OnDisable() { std::erase(Enabled(), this); }
+void ParticleEffect::OnEnable() { EnabledEffects().push_back(this); }
+void ParticleEffect::OnDisable() { std::erase(EnabledEffects(), this); }
 
 void ParticleEffect::Play() {
   if (playing_) return;

@@ -11,7 +11,7 @@ namespace tb {
 TB_DEFINE_COMPONENT(Selectable)
 
 namespace {
-std::vector<Selectable*>& Enabled() {
+std::vector<Selectable*>& EnabledSelectables() {
   static std::vector<Selectable*> list;
   return list;
 }
@@ -96,12 +96,12 @@ void Selectable::Awake() {
 }
 
 void Selectable::OnEnable() {
-  Enabled().push_back(this);
+  EnabledSelectables().push_back(this);
   UpdateState(true);
 }
 
 void Selectable::OnDisable() {
-  std::erase(Enabled(), this);
+  std::erase(EnabledSelectables(), this);
   pointersDown_ = pointersInside_ = 0;
   // Shown as normal while off (the disabled look is for a widget that is there but inactive).
   shown_ = SelectionState::Normal;
@@ -113,7 +113,7 @@ void Selectable::OnDisable() {
 }
 
 void Selectable::RefreshAll() {
-  for (size_t i = 0; i < Enabled().size(); ++i) Enabled()[i]->UpdateState(false);
+  for (size_t i = 0; i < EnabledSelectables().size(); ++i) EnabledSelectables()[i]->UpdateState(false);
 }
 
 void Selectable::VisitFields(FieldVisitor& v) {

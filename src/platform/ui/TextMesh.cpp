@@ -12,15 +12,15 @@ namespace tb {
 TB_DEFINE_COMPONENT(TextMesh)
 
 namespace {
-std::vector<TextMesh*>& Enabled() {
+std::vector<TextMesh*>& EnabledTextMeshes() {
   static std::vector<TextMesh*> list;
   return list;
 }
 }  // namespace
 
-const std::vector<TextMesh*>& TextMesh::enabledTextMeshes() { return Enabled(); }
-void TextMesh::OnEnable() { Enabled().push_back(this); }
-void TextMesh::OnDisable() { std::erase(Enabled(), this); }
+const std::vector<TextMesh*>& TextMesh::enabledTextMeshes() { return EnabledTextMeshes(); }
+void TextMesh::OnEnable() { EnabledTextMeshes().push_back(this); }
+void TextMesh::OnDisable() { std::erase(EnabledTextMeshes(), this); }
 
 void TextMesh::Draw(Canvas2D& canvas, const UICameraView& camera, const Matrix4& clipFromWorld) const {
   if (text_.empty() || color.a <= 0) return;

@@ -7,6 +7,7 @@
 
 #include "platform/audio/AudioClips.h"
 #include "platform/audio/TuneSynth.h"
+#include "platform/audio/OfflineMix.h"
 
 namespace tb {
 namespace {
@@ -23,18 +24,7 @@ float Peak(std::span<const float> s) {
   return m;
 }
 
-// Power of one frequency over a stretch of samples (Goertzel), normalised by its length.
-float ToneStrength(std::span<const float> s, float hz, int sampleRate) {
-  const double w = 2 * 3.14159265358979 * hz / sampleRate;
-  const double c = 2 * std::cos(w);
-  double s1 = 0, s2 = 0;
-  for (float x : s) {
-    double s0 = x + c * s1 - s2;
-    s2 = s1;
-    s1 = s0;
-  }
-  return float(std::sqrt(s1 * s1 + s2 * s2 - c * s1 * s2) / double(s.size()));
-}
+using test::ToneStrength;
 
 // Played looping, the jump from the last sample to the first is no rougher than any step inside
 // the clip: neither the step itself nor its change (the second difference) stands out.

@@ -9,7 +9,7 @@
 namespace tb {
 namespace {
 
-constexpr int kRate = 48000;
+constexpr int kDeviceRate = 48000;
 constexpr std::size_t kLookahead = 64;
 
 // Interleaved stereo: a sine of the given amplitude on both channels, with a burst of another
@@ -32,7 +32,7 @@ float Peak(const std::vector<float>& s, std::size_t fromFrame = 0) {
 }
 
 TEST(MasterLimiter, QuietMixPassesUnchangedOnlyDelayed) {
-  MasterLimiter limiter(kRate, MasterLimiter::kDefaultCeiling, kLookahead);
+  MasterLimiter limiter(kDeviceRate, MasterLimiter::kDefaultCeiling, kLookahead);
   const std::vector<float> in = Signal(4000, 0.6f);
   std::vector<float> out = in;
   // Blocks of odd sizes: the state carries over between calls.
@@ -62,7 +62,7 @@ TEST(MasterLimiter, NoSampleReachesTheCeilingWhateverComesIn) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    MasterLimiter limiter(kRate, MasterLimiter::kDefaultCeiling, kLookahead);
+    MasterLimiter limiter(kDeviceRate, MasterLimiter::kDefaultCeiling, kLookahead);
     std::vector<float> out = Signal(6000, c.base, c.burstFrom, c.burstTo, c.burst);
     const float inPeak = Peak(out);
     limiter.Process(out);
@@ -75,7 +75,7 @@ TEST(MasterLimiter, NoSampleReachesTheCeilingWhateverComesIn) {
 }
 
 TEST(MasterLimiter, GainMovesInRampsAndRecoversAfterAHit) {
-  MasterLimiter limiter(kRate, MasterLimiter::kDefaultCeiling, kLookahead, 0.05f);
+  MasterLimiter limiter(kDeviceRate, MasterLimiter::kDefaultCeiling, kLookahead, 0.05f);
   // A constant level makes the gain visible sample by sample.
   std::vector<float> out(2 * 20000, 0.5f);
   for (std::size_t f = 5000; f < 5010; ++f) out[2 * f] = out[2 * f + 1] = 5.0f;
@@ -92,7 +92,7 @@ TEST(MasterLimiter, GainMovesInRampsAndRecoversAfterAHit) {
 }
 
 TEST(MasterLimiter, NonFiniteSamplesLeaveAsSilence) {
-  MasterLimiter limiter(kRate, MasterLimiter::kDefaultCeiling, 1);
+  MasterLimiter limiter(kDeviceRate, MasterLimiter::kDefaultCeiling, 1);
   std::vector<float> out = {NAN, INFINITY, -INFINITY, 0.25f};
   limiter.Process(out);
   EXPECT_EQ(out, (std::vector<float>{0.0f, 0.0f, 0.0f, 0.25f}));

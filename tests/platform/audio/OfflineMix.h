@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <span>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -12,6 +13,19 @@
 namespace tb::test {
 
 constexpr int kMixRate = 44100;
+
+// Power of one frequency over a stretch of samples (Goertzel), normalised by its length.
+inline float ToneStrength(std::span<const float> s, float hz, int sampleRate) {
+  const double w = 2 * 3.14159265358979 * hz / sampleRate;
+  const double c = 2 * std::cos(w);
+  double s1 = 0, s2 = 0;
+  for (float x : s) {
+    double s0 = x + c * s1 - s2;
+    s2 = s1;
+    s1 = s0;
+  }
+  return float(std::sqrt(s1 * s1 + s2 * s2 - c * s1 * s2) / double(s.size()));
+}
 
 // A 441 Hz sine of whole cycles, so it loops without a click.
 inline AudioClipPtr Tone(std::size_t samples = 4400, float amplitude = 0.25f) {

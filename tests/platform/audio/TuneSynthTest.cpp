@@ -4,22 +4,13 @@
 
 #include <cmath>
 
+#include "platform/audio/OfflineMix.h"
 #include "platform/log/Log.h"
 
 namespace tb {
 namespace {
 
-float ToneStrength(std::span<const float> s, float hz, int sampleRate) {
-  const double w = 2 * 3.14159265358979 * hz / sampleRate;
-  const double c = 2 * std::cos(w);
-  double s1 = 0, s2 = 0;
-  for (float x : s) {
-    double s0 = x + c * s1 - s2;
-    s2 = s1;
-    s1 = s0;
-  }
-  return float(std::sqrt(s1 * s1 + s2 * s2 - c * s1 * s2) / double(s.size()));
-}
+using test::ToneStrength;
 
 TEST(TuneSynth, ScoresParseToNotes) {
   Score score;

@@ -12,7 +12,7 @@
 namespace tb::test {
 namespace {
 
-void ExpectNear(const Vector2& a, const Vector2& b, float eps = 0.05f) {
+void ExpectNearOnScreen(const Vector2& a, const Vector2& b, float eps = 0.05f) {
   EXPECT_NEAR(a.x, b.x, eps);
   EXPECT_NEAR(a.y, b.y, eps);
 }
@@ -58,21 +58,21 @@ TEST_F(CameraCanvases, ACameraCanvasFillsTheViewAndItsWidgetsProjectHitAndDraw) 
   Step();
 
   // The canvas is 1280 x 720 units, fills the view, and the widget lands in the middle.
-  ExpectNear(Rt(canvas).size(), {1280, 720});
+  ExpectNearOnScreen(Rt(canvas).size(), {1280, 720});
   Vector2 corners[4];
   ASSERT_TRUE(ScreenCornersOf(Rt(widget), corners));
-  ExpectNear(corners[0], {590, 310}, 0.1f);
-  ExpectNear(corners[2], {690, 410}, 0.1f);
+  ExpectNearOnScreen(corners[0], {590, 310}, 0.1f);
+  ExpectNearOnScreen(corners[2], {690, 410}, 0.1f);
   EXPECT_EQ(ui_->Raycast({640, 360}), widget);
   EXPECT_EQ(ui_->Raycast({700, 360}), nullptr);
-  ExpectNear(*ui_->LocateWidget("Widget"), {640, 360}, 0.1f);
+  ExpectNearOnScreen(*ui_->LocateWidget("Widget"), {640, 360}, 0.1f);
 
   Canvas2D draw;
   draw.Begin(1280, 720);
   ui_->Draw(draw);
   ASSERT_EQ(draw.vertices().size(), 4u);
-  ExpectNear(PixelOf(draw, 0), {590, 310}, 0.1f);
-  ExpectNear(PixelOf(draw, 2), {690, 410}, 0.1f);
+  ExpectNearOnScreen(PixelOf(draw, 0), {590, 310}, 0.1f);
+  ExpectNearOnScreen(PixelOf(draw, 2), {690, 410}, 0.1f);
 
   // Without its camera the canvas falls back to a screen overlay.
   c->SetWorldCamera(nullptr);
@@ -80,7 +80,7 @@ TEST_F(CameraCanvases, ACameraCanvasFillsTheViewAndItsWidgetsProjectHitAndDraw) 
   EXPECT_EQ(ui_->Raycast({640, 360}), widget);
   Vector3 world[4];
   Rt(widget).GetWorldCorners(world);
-  ExpectNear(Vector2(world[0]), {590, 310});
+  ExpectNearOnScreen(Vector2(world[0]), {590, 310});
 }
 
 TEST_F(CameraCanvases, AWorldCanvasIsSeenThroughTheMainCamera) {
@@ -94,7 +94,7 @@ TEST_F(CameraCanvases, AWorldCanvasIsSeenThroughTheMainCamera) {
   const float half = 0.5f / (2 * 10 * std::tan(glm::radians(30.0f))) * 720;  // half a metre in pixels
   Vector2 corners[4];
   ASSERT_TRUE(ScreenCornersOf(Rt(widget), corners));
-  ExpectNear(corners[0], {640 - half, 360 - half}, 0.1f);
+  ExpectNearOnScreen(corners[0], {640 - half, 360 - half}, 0.1f);
   EXPECT_EQ(ui_->Raycast({640, 360}), widget);
   EXPECT_EQ(ui_->Raycast({640 + half + 2, 360}), nullptr);
 
@@ -102,7 +102,7 @@ TEST_F(CameraCanvases, AWorldCanvasIsSeenThroughTheMainCamera) {
   draw.Begin(1280, 720);
   ui_->Draw(draw);
   ASSERT_EQ(draw.vertices().size(), 4u);
-  ExpectNear(PixelOf(draw, 2), {640 + half, 360 + half}, 0.1f);
+  ExpectNearOnScreen(PixelOf(draw, 2), {640 + half, 360 + half}, 0.1f);
   EXPECT_TRUE(draw.matrices().at(size_t(draw.batches().at(0).matrix)).depthTest);
 }
 
