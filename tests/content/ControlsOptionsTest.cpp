@@ -5,9 +5,11 @@
 // panel is hidden while the options are open over it.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "ContentFixture.h"
+#include "GameRun.h"
 #include "core/ID_Control_CS.h"
 #include "platform/input/InputBindings.h"
 #include "platform/ui/Button.h"
@@ -265,6 +267,42 @@ TEST_F(ControlsOptions, ThePageFitsInEveryLanguageOnDesktopAndPhoneScreens) {
       PressKey("escape");
     }
   }
+}
+
+// The real program, started three times on one data folder: the menu's options bind Fire to G;
+// the next start fires the player's gun with G and not with F.
+TEST(ControlsOptionsProgram, ABindingMadeInTheMenuFiresAfterTheProgramStartsAgain) {
+  TempDir data;
+  auto run = [&](const std::string& name, const std::string& scene, const std::string& actions) {
+    const std::string script = (data / (name + ".json")).string();
+    std::ofstream(script) << "{\"actions\": [" << actions << "]}";
+    return RunGame("--headless --scene " + scene + " --date 2026-03-01 --data-dir " + data.path().string() +
+                       " --script " + script,
+                   (data / (name + ".jsonl")).string());
+  };
+  auto playerShots = [](const GameRun& r) {
+    std::string player;
+    for (const auto& f : r.Frames())
+      for (const auto& t : f.at("tanks"))
+        if (t.value("isPlayer", false)) player = t.value("name", "");
+    int shots = 0;
+    for (const auto& fire : r.Events("fire")) shots += !player.empty() && fire.at("tank") == player;
+    return shots;
+  };
+  const GameRun bind = run("bind", "Menu",
+                           R"({"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"},
+                              {"at": 2.8, "tap": "Button_Hint_Close"}, {"at": 3.2, "tap": "Button_Options"},
+                              {"at": 3.6, "tap": "Tab_Controls"},
+                              {"at": 4.0, "tap": "Options_Panel/Window/Options_Controls/List/Row_Button_Fire/Key"},
+                              {"at": 4.4, "key_down": "g"}, {"at": 4.5, "key_up": "g"}, {"at": 5.0, "quit": true})");
+  ASSERT_EQ(bind.exitCode, 0) << bind.output;
+  EXPECT_EQ(bind.ErrorLines(), 0) << bind.output;
+  const GameRun withG = run("g", "Bonus_Range", R"({"at": 3.0, "key_down": "g"}, {"at": 3.3, "key_up": "g"}, {"at": 4.0, "quit": true})");
+  ASSERT_EQ(withG.exitCode, 0) << withG.output;
+  EXPECT_GE(playerShots(withG), 1) << withG.output;
+  const GameRun withF = run("f", "Bonus_Range", R"({"at": 3.0, "key_down": "f"}, {"at": 3.3, "key_up": "f"}, {"at": 4.0, "quit": true})");
+  ASSERT_EQ(withF.exitCode, 0) << withF.output;
+  EXPECT_EQ(playerShots(withF), 0);
 }
 
 }  // namespace
