@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "platform/input/InputSystem.h"
 #include "platform/input/KeyCodes.h"
@@ -28,8 +29,12 @@ bool SameSource(const InputBinding& a, const InputBinding& b) {
 
 bool IsReserved(const InputBinding& source) {
   if (source.source != BindingSource::Key) return false;
-  return std::ranges::any_of(ControlBindings::kReservedKeys,
-                             [&](std::string_view name) { return KeyCodeFromName(name) == source.code; });
+  return std::any_of(std::begin(ControlBindings::kReservedKeys), std::end(ControlBindings::kReservedKeys),
+                     [&](std::string_view name) { return KeyCodeFromName(name) == source.code; });
+}
+
+template <class List> auto FindAction(List& actions, std::string_view id) {
+  return std::find_if(actions.begin(), actions.end(), [&](const BindingAction& a) { return a.id == id; });
 }
 
 int& IndexOf(BindingAction& action, BindingColumn column) {
@@ -68,7 +73,7 @@ std::vector<BindingAction> ControlBindings::ActionsOf(const InputBindings& bindi
   for (size_t i = 0; i < bindings.bindings.size(); ++i) {
     const InputBinding& b = bindings.bindings[i];
     const std::string id = TargetId(b);
-    auto it = std::ranges::find(actions, id, &BindingAction::id);
+    auto it = FindAction(actions, id);
     if (it == actions.end()) {
       actions.push_back({id, "controls." + Lower(id), -1, -1, b.control.empty() ? b.pressKey : 0});
       it = actions.end() - 1;
@@ -171,11 +176,11 @@ InputBindings ControlBindings::WithStored(const InputBindings& defaults, const K
     InputBindings out = defaults;
     std::vector<BindingAction> actions = ActionsOf(out);
     for (const Choice& c : choices) {
-      auto action = std::ranges::find(actions, c.id, &BindingAction::id);
+      auto action = FindAction(actions, c.id);
       Set(out, *action, c.column, c.source);
     }
-    auto collides = std::ranges::find_if(choices, [&](const Choice& c) {
-      const BindingAction& action = *std::ranges::find(actions, c.id, &BindingAction::id);
+    auto collides = std::find_if(choices.begin(), choices.end(), [&](const Choice& c) {
+      const BindingAction& action = *FindAction(actions, c.id);
       return !Refusal(out, action, c.column, c.source).empty();
     });
     if (collides == choices.end()) return out;
@@ -196,7 +201,7 @@ bool ControlBindings::Save(const InputBindings& defaults, const InputBindings& c
   KeyValueStore::Transaction transaction(store);
   bool ok = true;
   for (const BindingAction& action : now) {
-    auto def = std::ranges::find(base, action.id, &BindingAction::id);
+    auto def = FindAction(base, action.id);
     for (BindingColumn column : {BindingColumn::Key, BindingColumn::Gamepad}) {
       const int index = IndexOf(action, column);
       const int defIndex = def == base.end() ? -1 : IndexOf(*def, column);

@@ -198,7 +198,8 @@ void ControlsOptions::Take(const InputBinding& source) {
   if (refusal == ControlBindings::kReserved) {
     Say(Fill(Tr("controls.reserved", "{0} is kept for the game itself"), shown));
   } else if (!refusal.empty()) {
-    const auto user = std::ranges::find(actions_, refusal, &BindingAction::labelKey);
+    const auto user = std::find_if(actions_.begin(), actions_.end(),
+                                   [&](const BindingAction& a) { return a.labelKey == refusal; });
     const std::string userName = user != actions_.end() ? Label(size_t(user - actions_.begin())) : refusal;
     Say(Fill(Tr("controls.taken", "{0} is already used by {1}"), shown, userName));
   } else {
