@@ -11,7 +11,7 @@
 // ("controls.button_fire"), and "controls.press_key", "controls.press_button" ("{0}": the action),
 // "controls.taken" ("{0}": the key or button, "{1}": the action using it), "controls.reserved",
 // "controls.bound" ("{0}": the action, "{1}": the key or button), "controls.cancelled",
-// "controls.reset_done", "controls.mouse_left|right|middle", "controls.none".
+// "controls.reset_done", "controls.not_saved", "controls.mouse_left|right|middle", "controls.none".
 #include <string>
 #include <string_view>
 #include <vector>
