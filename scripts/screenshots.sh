@@ -2,7 +2,8 @@
 # Makes the game take its own screenshots for the README: each picture is a windowed run under
 # Xvfb with an input script that plays the game up to the moment and takes the screenshot itself.
 # The pictures go to docs/screenshots/*.png. Usage: scripts/screenshots.sh [WIDTH HEIGHT]
-# (default 960 540). TB_GAME names the program (default build/src/app/tank-battle).
+# (default 960 540). TB_GAME names the program (default build/src/app/tank-battle); TB_SHOTS, a
+# list of picture names, takes only those.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,6 +26,7 @@ sy() { echo $(( $1 * height / 720 )); }
 shot() {
   local name=$1 scene=$2 actions=$3
   local data=$work/$name
+  [[ -z ${TB_SHOTS:-} || " $TB_SHOTS " == *" $name "* ]] || return 0
   mkdir -p "$data"
   printf '{"actions": [%s]}\n' "$actions" > "$work/$name.json"
   echo "screenshots: $name ($scene)"
@@ -51,6 +53,12 @@ shot menu Menu '{"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"
 shot options Menu '{"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"},
   {"at": 2.8, "tap": "Button_Hint_Close"}, {"at": 3.2, "tap": "Button_Options"}, {"at": 3.6, "tap": "Tab_Display"},
   {"at": 4.5, "screenshot": "options.png"}, {"at": 5.0, "quit": true}'
+
+# The controls page of the options, waiting for the key to give Fire.
+shot controls Menu '{"at": 2.4, "tap": "Menu_Canvas/Daily_Window/Frame/Button_Close"},
+  {"at": 2.8, "tap": "Button_Hint_Close"}, {"at": 3.2, "tap": "Button_Options"}, {"at": 3.6, "tap": "Tab_Controls"},
+  {"at": 4.0, "tap": "Options_Panel/Window/Options_Controls/List/Row_Button_Fire/Key"},
+  {"at": 4.5, "screenshot": "controls.png"}, {"at": 5.0, "quit": true}'
 
 # The result screen with the battle's figures: the plains battle played as the playthrough test
 # plays it, up to its result.

@@ -1,6 +1,7 @@
 #include "app/Systems.h"
 
 #include "accessibility/AccessibilitySystem.h"
+#include "battle/ControlBindings.h"
 #include "localization/Language.h"
 #include "platform/ads/AdSystem.h"
 #include "platform/ads/TestAdNetwork.h"
@@ -17,6 +18,7 @@
 #include "platform/render/Window.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/storage/Files.h"
+#include "platform/storage/KeyValueStore.h"
 #include "platform/storage/Paths.h"
 #include "platform/ui/UISystem.h"
 
@@ -69,6 +71,8 @@ Result<std::unique_ptr<Platform>> InstallSystems(World& world, const Options& op
 
   auto* input = world.AddSystem(std::make_unique<InputSystem>(
       InputSystemSettings{.readWindowEvents = !platform->headless, .window = platform->window.get()}));
+  // The player's own keys and gamepad buttons, as the options left them.
+  ControlBindings::ApplyStored(*input, KeyValueStore::Instance());
   if (!options.script.empty()) {
     if (Result<void> script = input->LoadScript(options.script); !script) return Failure{script.error()};
   }

@@ -22,7 +22,15 @@ std::vector<Ref<GameObject>>& Touched() {
 }
 }  // namespace
 
-void ModalWindow::VisitFields(FieldVisitor& v) { v.Field("blockWhileShown", blockWhileShown); }
+void ModalWindow::VisitFields(FieldVisitor& v) {
+  v.Field("blockWhileShown", blockWhileShown);
+  v.Field("hideWhileShown", hideWhileShown);
+}
+
+void ModalWindow::ShowHidden(bool show) {
+  for (const Ref<GameObject>& ref : hideWhileShown)
+    if (GameObject* go = ref.get(); go && go != &gameObject()) go->SetActive(show);
+}
 
 void ModalWindow::OnEnable() {
   shown_ = true;
@@ -31,11 +39,13 @@ void ModalWindow::OnEnable() {
     if (GameObject* go = ref.get(); go && std::none_of(Touched().begin(), Touched().end(),
                                                         [go](const Ref<GameObject>& t) { return t.get() == go; }))
       Touched().emplace_back(go);
+  ShowHidden(false);
   Apply();
 }
 
 void ModalWindow::OnDisable() {
   shown_ = false;
+  ShowHidden(true);
   Apply();
 }
 

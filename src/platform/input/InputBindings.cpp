@@ -21,13 +21,18 @@ int MouseButtonFromName(std::string_view name) {
   return -1;
 }
 
+}  // namespace
+
 // A gamepad button, or an axis with an optional "+"/"-" suffix (triggers only go positive).
-bool ParseGamepad(const std::string& name, InputBinding& b) {
-  if (name.empty()) return false;
+bool ParseGamepadSource(std::string_view text, InputBinding& b) {
+  if (text.empty() || text.size() > 64) return false;
+  const std::string name(text);
   const SDL_GameControllerButton button = SDL_GameControllerGetButtonFromString(name.c_str());
   if (button != SDL_CONTROLLER_BUTTON_INVALID) {
     b.source = BindingSource::GamepadButton;
     b.code = button;
+    b.axisSign = 1;
+    b.sourceName = "gamepad " + name;
     return true;
   }
   std::string axisName = name;
@@ -43,10 +48,37 @@ bool ParseGamepad(const std::string& name, InputBinding& b) {
   b.source = BindingSource::GamepadAxis;
   b.code = axis;
   b.axisSign = sign;
+  b.sourceName = "gamepad " + name;
   return true;
 }
 
-}  // namespace
+bool ParseKeySource(std::string_view name, InputBinding& b) {
+  const int code = KeyCodeFromName(name);
+  if (code == KeyCode::None) return false;
+  b.source = BindingSource::Key;
+  b.code = code;
+  b.axisSign = 1;
+  b.sourceName = std::string(name);
+  return true;
+}
+
+std::string SourceFileName(const InputBinding& b) {
+  switch (b.source) {
+    case BindingSource::Key: return KeyNameOf(b.code);
+    case BindingSource::GamepadButton: {
+      const char* name = SDL_GameControllerGetStringForButton(SDL_GameControllerButton(b.code));
+      return name ? name : "";
+    }
+    case BindingSource::GamepadAxis: {
+      const char* name = SDL_GameControllerGetStringForAxis(SDL_GameControllerAxis(b.code));
+      if (!name) return "";
+      const bool trigger = b.code == SDL_CONTROLLER_AXIS_TRIGGERLEFT || b.code == SDL_CONTROLLER_AXIS_TRIGGERRIGHT;
+      return std::string(name) + (trigger ? "" : b.axisSign < 0 ? "-" : "+");
+    }
+    case BindingSource::MouseButton: return "";
+  }
+  return "";
+}
 
 Result<InputBindings> InputBindings::Parse(std::string_view text, std::string_view file) {
   Result<json> parsed = ParseJson(text);
@@ -81,10 +113,7 @@ Result<InputBindings> InputBindings::Parse(std::string_view text, std::string_vi
       const std::string value = it->get<std::string>();
       if (key == "key") {
         ++sources;
-        b.source = BindingSource::Key;
-        b.code = KeyCodeFromName(value);
-        if (b.code == KeyCode::None) return Fail("{}: binding {}, field \"key\": \"{}\" is not a key name", file, i, value);
-        b.sourceName = value;
+        if (!ParseKeySource(value, b)) return Fail("{}: binding {}, field \"key\": \"{}\" is not a key name", file, i, value);
       } else if (key == "mouse") {
         ++sources;
         b.source = BindingSource::MouseButton;
@@ -94,9 +123,8 @@ Result<InputBindings> InputBindings::Parse(std::string_view text, std::string_vi
         b.sourceName = "mouse " + value;
       } else if (key == "gamepad") {
         ++sources;
-        if (!ParseGamepad(value, b))
+        if (!ParseGamepadSource(value, b))
           return Fail("{}: binding {}, field \"gamepad\": \"{}\" is not a gamepad button or axis", file, i, value);
-        b.sourceName = "gamepad " + value;
       } else if (key == "control") {
         ++targets;
         b.control = value;

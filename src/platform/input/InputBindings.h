@@ -42,4 +42,11 @@ struct InputBindings {
   static Result<InputBindings> Load(std::string_view assetName);
 };
 
+// One source as the bindings file names it: a key name ("g", "left ctrl"), or a gamepad button or
+// axis ("x", "righttrigger", "leftx-"). False for names that are none, and out is left as it was.
+bool ParseKeySource(std::string_view name, InputBinding& out);
+bool ParseGamepadSource(std::string_view name, InputBinding& out);
+// The name a key or gamepad source is written under in the bindings file (empty for mouse buttons).
+std::string SourceFileName(const InputBinding& binding);
+
 }  // namespace tb

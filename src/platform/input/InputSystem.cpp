@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/input/CursorState.h"
 #include "platform/input/InputState.h"
@@ -97,8 +98,10 @@ InputSystem::InputSystem(const InputSystemSettings& settings) : settings_(settin
   }
   if (!settings_.bindingsAsset.empty()) {
     Result<InputBindings> loaded = InputBindings::Load(settings_.bindingsAsset);
-    if (loaded) SetBindings(std::move(*loaded));
-    else log::Error("input: no key bindings: {}", loaded.error());
+    if (loaded) {
+      assetBindings_ = *loaded;
+      SetBindings(std::move(*loaded));
+    } else log::Error("input: no key bindings: {}", loaded.error());
   }
 }
 
@@ -146,6 +149,30 @@ void InputSystem::PrepareBindings() {
     bindingControl_[i] = static_cast<int>(it - controls_.begin());
   }
   S().controlEvents.reserve(controls_.size() * 2 + 4);
+}
+
+void InputSystem::BeginCapture() {
+  captureOpen_ = true;
+  capturedInput_.reset();
+}
+
+void InputSystem::CancelCapture() {
+  captureOpen_ = false;
+  capturedInput_.reset();
+}
+
+std::optional<InputBinding> InputSystem::TakeCaptured() { return std::exchange(capturedInput_, std::nullopt); }
+
+bool InputSystem::Capture(BindingSource source, int code, int sign) {
+  if (!captureOpen_) return false;
+  InputBinding b;
+  b.source = source;
+  b.code = code;
+  b.axisSign = sign;
+  b.sourceName = SourceFileName(b);
+  captureOpen_ = false;
+  capturedInput_ = std::move(b);
+  return true;
 }
 
 // ---- queued input ----
@@ -384,12 +411,22 @@ void InputSystem::Apply(const Event& e) {
       SourceChanged(BindingSource::MouseButton, e.id, 1, e.down);
       break;
     }
-    case EventKind::GamepadButton: SourceChanged(BindingSource::GamepadButton, e.id, 1, e.down); break;
+    case EventKind::GamepadButton:
+      if (e.down && Capture(BindingSource::GamepadButton, e.id, 1)) break;
+      SourceChanged(BindingSource::GamepadButton, e.id, 1, e.down);
+      break;
     case EventKind::GamepadAxis: {
       const float t = bindings_.axisThreshold;
       const int dir = e.value > t ? 1 : e.value < -t ? -1 : 0;
       int& current = CountFor(axisState_, e.id);
       if (dir == current) break;
+      if (dir != 0 && captureOpen_) {
+        // The push is taken: bindings of the old direction let go, the new one holds nothing.
+        if (current != 0) SourceChanged(BindingSource::GamepadAxis, e.id, current, false);
+        current = dir;
+        Capture(BindingSource::GamepadAxis, e.id, dir);
+        break;
+      }
       if (current != 0) SourceChanged(BindingSource::GamepadAxis, e.id, current, false);
       current = dir;
       if (dir != 0) SourceChanged(BindingSource::GamepadAxis, e.id, dir, true);
@@ -435,6 +472,7 @@ void InputSystem::KeyChanged(int keyCode, bool down) {
   detail::InputState& s = S();
   const bool held = std::find(s.keysHeld.begin(), s.keysHeld.end(), keyCode) != s.keysHeld.end();
   if (down == held) return;
+  if (down && Capture(BindingSource::Key, keyCode, 1)) return;
   if (down) {
     s.keysHeld.push_back(keyCode);
     AddUnique(s.keysDown, keyCode);

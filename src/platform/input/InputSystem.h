@@ -52,6 +52,19 @@ class InputSystem final : public WorldSystem {
 
   void SetBindings(InputBindings bindings);
   const InputBindings& bindings() const { return bindings_; }
+  // The bindings as the data asset gives them (empty without one); SetBindings leaves them.
+  const InputBindings& assetBindings() const { return assetBindings_; }
+
+  // Rebinding: while a capture is open, the next key that goes down, gamepad button that goes
+  // down or gamepad axis pushed past the threshold is taken by the capture instead of reaching
+  // the game and the bindings (its release is swallowed as well), and the capture closes. Pointers
+  // and mouse buttons pass as usual. Opening a capture drops one taken but not collected.
+  void BeginCapture();
+  void CancelCapture();
+  bool capturing() const { return captureOpen_; }
+  // What the capture took (a Key, GamepadButton or GamepadAxis source, with its file name in
+  // sourceName), handed out once.
+  std::optional<InputBinding> TakeCaptured();
 
   // Finds where a script's widget is: the centre of its rectangle in screen pixels, or nothing
   // when no active widget has that name or path. The UI system installs one.
@@ -122,12 +135,15 @@ class InputSystem final : public WorldSystem {
   void PointerMove(int fingerId, const Vector2& position);
   void PointerUp(int fingerId);
   void KeyChanged(int keyCode, bool down);
+  // True when the capture took this press.
+  bool Capture(BindingSource source, int code, int sign);
   void SourceChanged(BindingSource source, int code, int sign, bool down);
   void ReleaseEverything();
   void PrepareBindings();
 
   InputSystemSettings settings_;
   InputBindings bindings_;
+  InputBindings assetBindings_;
   std::vector<int> bindingHeld_;   // per binding: how many devices hold its source
   std::vector<int> bindingControl_;  // per binding: index into controls_, or -1
   struct Control {
@@ -137,6 +153,8 @@ class InputSystem final : public WorldSystem {
   std::vector<Control> controls_;
   std::vector<std::pair<int, int>> keyTargets_;  // key code -> count of gamepad inputs holding it
   std::vector<std::pair<int, int>> axisState_;   // axis -> current direction (-1, 0, +1)
+  bool captureOpen_ = false;
+  std::optional<InputBinding> capturedInput_;
 
   std::vector<Event> queue_;
   std::vector<Event> applying_;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/input/Input.h"
 #include "platform/input/InputSystem.h"
 #include "platform/input/KeyCodes.h"
@@ -161,6 +163,66 @@ TEST_F(InputFrames, ScriptScreenshotsGoToTheHandlerAndUnknownWidgetsAreReported)
   EXPECT_EQ(shots, (std::vector<std::string>{"a.png"}));
   EXPECT_TRUE(capture.Contains("s.json: action 1: no active widget is named \"Nowhere\""));
   EXPECT_TRUE(Input::touches().empty());
+}
+
+TEST_F(InputFrames, ACaptureTakesTheNextPressAwayFromTheGameAndTheBindings) {
+  Bind(R"({"bindings": [{"key": "f", "control": "Button_Fire"}, {"gamepad": "a", "control": "Button_Fire"},
+                        {"gamepad": "righttrigger", "control": "Button_Fire"}]})");
+  InputBinding a, trigger;
+  ASSERT_TRUE(ParseGamepadSource("a", a));
+  ASSERT_TRUE(ParseGamepadSource("righttrigger", trigger));
+  struct Case {
+    const char* what;
+    std::function<void(bool down)> press;
+    BindingSource source;
+    std::string name;
+  };
+  const Case cases[] = {
+      {"a bound key", [&](bool d) { input_->QueueKey("f", d); }, BindingSource::Key, "f"},
+      {"the quit key", [&](bool d) { input_->QueueKey("escape", d); }, BindingSource::Key, "escape"},
+      {"a bound pad button", [&](bool d) { input_->QueueGamepadButton(a.code, d); }, BindingSource::GamepadButton, "a"},
+      {"a trigger", [&](bool d) { input_->QueueGamepadAxis(trigger.code, d ? 1.0f : 0.0f); }, BindingSource::GamepadAxis,
+       "righttrigger"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    input_->BeginCapture();
+    c.press(true);
+    Step();
+    EXPECT_FALSE(Input::anyKeyDown());
+    EXPECT_TRUE(Controls().empty()) << "the press reached a binding";
+    EXPECT_FALSE(input_->capturing());
+    std::optional<InputBinding> taken = input_->TakeCaptured();
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->source, c.source);
+    EXPECT_EQ(taken->sourceName, c.name);
+    EXPECT_FALSE(input_->TakeCaptured()) << "handed out once";
+    c.press(false);
+    Step();
+    EXPECT_TRUE(Controls().empty()) << "the release reached a binding";
+    EXPECT_FALSE(Input::GetKeyUp("f") || Input::GetKeyUp("escape"));
+    // With the capture closed the same press works as before.
+    c.press(true);
+    Step();
+    if (c.source == BindingSource::Key) {
+      EXPECT_TRUE(Input::anyKeyDown());
+    }
+    if (c.name != "escape") {
+      EXPECT_EQ(Controls(), (std::vector<std::pair<std::string, bool>>{{"Button_Fire", true}}));
+    }
+    c.press(false);
+    Step();
+  }
+  // Pointers pass while a capture waits; a cancelled capture takes nothing.
+  input_->BeginCapture();
+  input_->QueuePointerDown(3, {5, 5});
+  Step();
+  EXPECT_EQ(Touches(), (List{{3, P::Began}}));
+  input_->CancelCapture();
+  input_->QueueKey("f", true);
+  Step();
+  EXPECT_TRUE(Input::GetKeyDown("f"));
+  EXPECT_FALSE(input_->TakeCaptured());
 }
 
 }  // namespace
