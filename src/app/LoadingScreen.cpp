@@ -109,7 +109,8 @@ void LoadingScreen::Show(float progress, const std::string& stage) {
   }
   // Reports come far more often than frames (after every slice of the navigation mesh build):
   // a frame is drawn when one is due, or when the stage changes. Where drawing is slow (a
-  // software renderer) frames come less often, so that the load itself keeps most of the time.
+  // software renderer) the load works longer between frames, up to a tenth of a second, so that
+  // it is not mostly drawing.
   const Clock::time_point now = Clock::now();
   if (stage == stage_ && now < nextFrameAt_ && progress < 1) return;
   Draw(r, progress, stage);
@@ -117,7 +118,7 @@ void LoadingScreen::Show(float progress, const std::string& stage) {
   // In the browser the page shows the frame only once the program hands it control.
   FramePacing::EndOfFrame();
   const Clock::time_point drawn = Clock::now();
-  nextFrameAt_ = drawn + std::max<Clock::duration>(kFrameInterval, 3 * (drawn - now));
+  nextFrameAt_ = drawn + std::clamp<Clock::duration>(3 * (drawn - now), kFrameInterval, kMostWorkBetweenFrames);
 }
 
 void LoadingScreen::Draw(Renderer& r, float progress, const std::string& stage) {
