@@ -279,12 +279,12 @@ async function loadingKeepsDrawing(browser) {
       const loading = frames.map(([, p]) => p >= 0);
       const first = loading.indexOf(true), last = loading.lastIndexOf(true);
       let longest = 0, forward = true, steps = 0;
-      for (let i = Math.max(1, first); first >= 0 && i <= Math.min(last + 1, frames.length - 1); i++) {
+      // From the first frame of the loading screen to its last (the menu's frames before and the
+      // battle's after are drawn by the scenes themselves).
+      for (let i = first + 1; first >= 0 && i <= last; i++) {
         longest = Math.max(longest, frames[i][0] - frames[i - 1][0]);
-        if (i <= last && loading[i - 1]) {
-          forward = forward && frames[i][1] >= frames[i - 1][1];
-          if (frames[i][1] > frames[i - 1][1]) steps++;
-        }
+        forward = forward && frames[i][1] >= frames[i - 1][1];
+        if (frames[i][1] > frames[i - 1][1]) steps++;
       }
       const reached = first >= 0 ? frames[last][1] : 0;
       check(`while ${name} loads, frames keep coming and the bar moves forward`,
