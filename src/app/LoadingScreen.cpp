@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <fstream>
@@ -11,15 +12,25 @@
 #include <string>
 #include <unistd.h>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "localization/Language.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/log/Log.h"
 #include "platform/navigation/NavigationSystem.h"
+#include "platform/object/World.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Window.h"
 #include "platform/scenes/SceneManager.h"
+#include "platform/time/FramePacing.h"
 
 namespace tb {
 namespace {
+
+// The bar as last drawn, -1 while no load runs (the page's tests read it).
+float gShownProgress = -1;
 
 // The text under key in the chosen language, or fallback when the table lacks it.
 std::string Translated(const std::string& key, std::string_view fallback) {
@@ -62,9 +73,14 @@ void LoadingScreen::ShowFirstFrame(Renderer& renderer, Window& window) {
 
 void LoadingScreen::Attach(SceneManager& scenes) {
   scenes.SetProgressListener([this](float progress, std::string_view stage) { Show(progress, std::string(stage)); });
-  // The mesh is built while the scene manager reports "preparing" (between 0.5 and 1).
+  // While the scene manager reports "preparing" (between 0.5 and 1) the mesh is built, then
+  // (without worker threads) the scene's music and sounds are made.
   if (NavigationSystem* nav = NavigationSystem::Find()) {
-    nav->SetBuildProgress([this](float p) { Show(0.5f + 0.45f * p, "navigation mesh"); });
+    nav->SetBuildProgress([this](float p) { Show(0.5f + 0.35f * p, "navigation mesh"); });
+  }
+  if (World* world = World::CurrentOrNull()) {
+    if (AudioSystem* audio = world->GetSystem<AudioSystem>())
+      audio->SetPrepareProgress([this](float p) { Show(0.85f + 0.1f * p, "sounds"); });
   }
 }
 
@@ -91,7 +107,18 @@ void LoadingScreen::Show(float progress, const std::string& stage) {
     }
     return;
   }
+  // Reports come far more often than frames (after every slice of the navigation mesh build):
+  // a frame is drawn when one is due, or when the stage changes. Where drawing is slow (a
+  // software renderer) the load works longer between frames, up to a tenth of a second, so that
+  // it is not mostly drawing.
+  const Clock::time_point now = Clock::now();
+  if (stage == stage_ && now < nextFrameAt_ && progress < 1) return;
   Draw(r, progress, stage);
+  gShownProgress = progress < 1 ? progress : -1;
+  // In the browser the page shows the frame only once the program hands it control.
+  FramePacing::EndOfFrame();
+  const Clock::time_point drawn = Clock::now();
+  nextFrameAt_ = drawn + std::clamp<Clock::duration>(3 * (drawn - now), kFrameInterval, kMostWorkBetweenFrames);
 }
 
 void LoadingScreen::Draw(Renderer& r, float progress, const std::string& stage) {
@@ -118,3 +145,8 @@ void LoadingScreen::Draw(Renderer& r, float progress, const std::string& stage) 
 }
 
 }  // namespace tb
+
+#ifdef __EMSCRIPTEN__
+// The loading bar's fraction as last drawn, or -1 when no scene is loading.
+extern "C" EMSCRIPTEN_KEEPALIVE float tb_loading_progress() { return tb::gShownProgress; }
+#endif

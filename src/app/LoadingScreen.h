@@ -2,6 +2,8 @@
 // Shows the progress of a scene load: a bar in the window, or progress lines on the terminal in
 // headless runs when the load takes longer than a second. The navigation mesh build is part of it.
 // The window's labels come from the language table ("menu.title", "loading", "loading.<stage>").
+// Progress is reported far more often than frames are due; a frame is drawn at most every 1/60 s
+// (and at each new stage), and in the browser the page then gets control to show it.
 #include <chrono>
 #include <string>
 
@@ -24,7 +26,10 @@ class LoadingScreen {
   void Show(float progress, const std::string& stage);
   void Draw(Renderer& r, float progress, const std::string& stage);
 
+  static constexpr std::chrono::milliseconds kFrameInterval{16};
+  static constexpr std::chrono::milliseconds kMostWorkBetweenFrames{100};
   std::chrono::steady_clock::time_point started_;
+  std::chrono::steady_clock::time_point nextFrameAt_;
   float lastPrinted_ = -1;
   bool loading_ = false;
   // Labels in the chosen language (windowed only; headless progress lines stay plain).

@@ -248,6 +248,55 @@ async function savesSurviveReload(browser) {
   return page;
 }
 
+// While a battle loads with nothing cached (a fresh profile: the navigation mesh is built in the
+// page), the page keeps drawing: animation frames keep coming, each a short time after the last,
+// and the loading bar they show moves forward to the end. Plains, then Town.
+async function loadingKeepsDrawing(browser) {
+  const context = await browser.createBrowserContext();
+  try {
+    for (const mission of [MENU_BUTTONS[1], MENU_BUTTONS[2]]) {
+      const name = mission.split('_').pop();
+      const page = await context.newPage();
+      await page.setViewport(VIEWPORT);
+      page.on('pageerror', (e) => console.log('  page error: ' + e.message));
+      await page.goto(baseUrl + 'index.html', { waitUntil: 'load' });
+      await waitForWidget(page, mission, 120000);
+      await putAwayCards(page);
+      // Every animation frame's time and the bar it shows, from just before the tap.
+      await page.evaluate(() => {
+        window.loadingFrames = [];
+        const tick = (t) => {
+          window.loadingFrames.push([t, tankBattle.loadingProgress()]);
+          requestAnimationFrame(tick);
+        };
+        requestAnimationFrame(tick);
+      });
+      await tap(page, mission);
+      const started = await waitFor(page, () => tankBattle.loadingProgress() < 0 && tankBattle.locateWidget('Button_Forward'),
+                                    null, 180000, `the ${name} battle`).catch((e) => { console.log('  ' + e.message); return false; });
+      const frames = await page.evaluate(() => window.loadingFrames);
+      await page.close();
+      const loading = frames.map(([, p]) => p >= 0);
+      const first = loading.indexOf(true), last = loading.lastIndexOf(true);
+      let longest = 0, forward = true, steps = 0;
+      // From the first frame of the loading screen to its last (the menu's frames before and the
+      // battle's after are drawn by the scenes themselves).
+      for (let i = first + 1; first >= 0 && i <= last; i++) {
+        longest = Math.max(longest, frames[i][0] - frames[i - 1][0]);
+        forward = forward && frames[i][1] >= frames[i - 1][1];
+        if (frames[i][1] > frames[i - 1][1]) steps++;
+      }
+      const reached = first >= 0 ? frames[last][1] : 0;
+      check(`while ${name} loads, frames keep coming and the bar moves forward`,
+            started && first >= 0 && longest < 700 && forward && steps >= 5 && reached >= 0.9,
+            `${last - first + 1} frames over ${first >= 0 ? ((frames[last][0] - frames[first][0]) / 1000).toFixed(1) : 0} s, ` +
+            `longest gap ${longest.toFixed(0)} ms, ${steps} steps forward to ${(reached * 100).toFixed(0)} %`);
+    }
+  } finally {
+    await context.close();
+  }
+}
+
 (async () => {
   const flags = ['--headless=new', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required',
                  '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--no-first-run'];
@@ -255,6 +304,7 @@ async function savesSurviveReload(browser) {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'tank-battle-chromium-'));
   const browser = await puppeteer.launch({ executablePath: chromium, args: flags, userDataDir, protocolTimeout: 300000 });
   try {
+    await loadingKeepsDrawing(browser);
     const { page, menuSeconds } = await menuAndBattle(browser);
     fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify({ menuSeconds }));
     await page.close();

@@ -180,6 +180,10 @@
       Module._free(key);
       return coins;
     },
+    // The loading bar's fraction as last drawn (0..1), or -1 when no scene is loading.
+    loadingProgress() {
+      return hooks.started ? Module._tb_loading_progress() : -1;
+    },
     // The trace records written so far (with ?trace=N), parsed.
     trace() {
       let text = '';

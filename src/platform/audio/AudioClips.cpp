@@ -4,7 +4,9 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/audio/AudioSynth.h"
 #include "platform/audio/TuneSynth.h"
@@ -15,6 +17,14 @@ namespace {
 constexpr std::string_view kBuiltin[] = {"engine_loop", "gun_shot",   "impact",   "explosion",   "bgm_battle",
                                          "bgm_victory", "bgm_defeat", "bgm_menu", "ui_click", "kill_confirm"};
 
+std::optional<Tune> BuiltinTune(std::string_view name) {
+  if (name == "bgm_battle") return TuneSynth::BattleMarch();
+  if (name == "bgm_victory") return TuneSynth::VictoryFanfare();
+  if (name == "bgm_defeat") return TuneSynth::DefeatLament();
+  if (name == "bgm_menu") return TuneSynth::MenuTheme();
+  return std::nullopt;
+}
+
 AudioClipPtr MakeBuiltin(std::string_view name) {
   if (name == "engine_loop") return AudioSynth::EngineLoop();
   if (name == "gun_shot") return AudioSynth::GunShot();
@@ -22,17 +32,32 @@ AudioClipPtr MakeBuiltin(std::string_view name) {
   if (name == "explosion") return AudioSynth::Explosion();
   if (name == "ui_click") return AudioSynth::UiClick();
   if (name == "kill_confirm") return AudioSynth::KillConfirm();
-  if (name == "bgm_battle") return TuneSynth::Render(TuneSynth::BattleMarch());
-  if (name == "bgm_victory") return TuneSynth::Render(TuneSynth::VictoryFanfare());
-  if (name == "bgm_defeat") return TuneSynth::Render(TuneSynth::DefeatLament());
-  if (name == "bgm_menu") return TuneSynth::Render(TuneSynth::MenuTheme());
+  if (std::optional<Tune> tune = BuiltinTune(name)) return TuneSynth::Render(*tune);
   return nullptr;
 }
 
+// A built-in clip Prepare started: on a worker thread where there are threads, otherwise made on
+// this thread by Pump's slices (a tune a few notes at a time; the short clips whole).
+struct Making {
+  std::string name;
+  std::future<AudioClipPtr> worker;
+  std::optional<TuneRender> tune;
+
+  AudioClipPtr Finish() {
+    if (worker.valid()) return worker.get();
+    if (tune) return tune->Finish();
+    return MakeBuiltin(name);
+  }
+};
+
 struct Registry {
+  bool workerThreads = kHaveWorkerThreads;
   std::map<std::string, AudioClipPtr, std::less<>> registered;
   std::map<std::string, AudioClipPtr, std::less<>> builtins;
-  std::map<std::string, std::future<AudioClipPtr>, std::less<>> making;  // Prepare's workers
+  std::vector<Making> making;  // in the order Prepare was asked
+  auto FindMaking(std::string_view name) {
+    return std::find_if(making.begin(), making.end(), [&](const Making& m) { return m.name == name; });
+  }
 };
 Registry& R() {
   static Registry* registry = new Registry();  // never destroyed: clips must outlive voices in statics
@@ -47,8 +72,8 @@ AudioClipPtr AudioClips::Find(std::string_view name) {
   if (auto it = r.registered.find(name); it != r.registered.end()) return it->second;
   if (auto it = r.builtins.find(name); it != r.builtins.end()) return it->second;
   AudioClipPtr clip;
-  if (auto it = r.making.find(name); it != r.making.end()) {
-    clip = it->second.get();
+  if (auto it = r.FindMaking(name); it != r.making.end()) {
+    clip = it->Finish();
     r.making.erase(it);
   } else {
     clip = MakeBuiltin(name);
@@ -59,9 +84,33 @@ AudioClipPtr AudioClips::Find(std::string_view name) {
 
 void AudioClips::Prepare(std::string_view name) {
   Registry& r = R();
-  if (r.registered.contains(name) || r.builtins.contains(name) || r.making.contains(name)) return;
+  if (r.registered.contains(name) || r.builtins.contains(name) || r.FindMaking(name) != r.making.end()) return;
   if (std::find(std::begin(kBuiltin), std::end(kBuiltin), name) == std::end(kBuiltin)) return;
-  r.making.emplace(std::string(name), std::async(kHaveWorkerThreads ? std::launch::async : std::launch::deferred, [n = std::string(name)] { return MakeBuiltin(n); }));
+  Making m{.name = std::string(name)};
+  if (r.workerThreads) {
+    m.worker = std::async(std::launch::async, [n = m.name] { return MakeBuiltin(n); });
+  } else if (std::optional<Tune> tune = BuiltinTune(name)) {
+    m.tune.emplace(*tune);
+  }
+  r.making.push_back(std::move(m));
+}
+
+bool AudioClips::Pump(std::int64_t budget) {
+  Registry& r = R();
+  auto it = std::find_if(r.making.begin(), r.making.end(), [](const Making& m) { return !m.worker.valid(); });
+  if (it == r.making.end()) return false;
+  if (it->tune && it->tune->Step(budget)) return true;
+  AudioClipPtr clip = it->Finish();
+  if (clip) r.builtins.emplace(it->name, std::move(clip));
+  r.making.erase(it);
+  return pumpQueue() > 0;
+}
+
+void AudioClips::SetWorkerThreads(bool on) { R().workerThreads = on && kHaveWorkerThreads; }
+
+int AudioClips::pumpQueue() {
+  const Registry& r = R();
+  return int(std::count_if(r.making.begin(), r.making.end(), [](const Making& m) { return !m.worker.valid(); }));
 }
 
 void AudioClips::Register(AudioClipPtr clip) {

@@ -1,8 +1,10 @@
 #include "platform/audio/AudioSystem.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
+#include "platform/audio/AudioClips.h"
 #include "platform/audio/AudioListener.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/log/Log.h"
@@ -22,11 +24,24 @@ std::vector<AudioListener*>& Listeners() {
   return *listeners;
 }
 bool gWarnedNoSystem = false;
+// Samples of tune notes made between two progress reports where the built-in clips are made on
+// this thread: about a millisecond of work natively, a few in a phone's browser.
+constexpr std::int64_t kSynthSliceWork = 48000;
 }  // namespace
 
 AudioSystem& AudioSystem::Install(World& world) {
   if (AudioSystem* s = world.GetSystem<AudioSystem>()) return *s;
   return *world.AddSystem(std::make_unique<AudioSystem>());
+}
+
+void AudioSystem::OnSceneLoaded(int) {
+  const int queued = AudioClips::pumpQueue();
+  if (queued == 0) return;
+  auto report = [&] {
+    if (prepareProgress_) prepareProgress_(float(queued - AudioClips::pumpQueue()) / float(queued));
+  };
+  while (AudioClips::Pump(kSynthSliceWork)) report();
+  report();
 }
 
 void AudioSystem::OnEndOfFrame() {

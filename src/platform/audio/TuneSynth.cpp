@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <utility>
 
@@ -408,45 +409,96 @@ bool TuneSynth::ParseScore(std::string_view score, Score& outScore, std::string&
   return outError.empty();
 }
 
-AudioClipPtr TuneSynth::Render(const Tune& tune) {
+struct TuneRender::State {
+  Tune tune;
+  double secondsPerBeat = 0;
+  std::vector<float> mix;
+  std::vector<float> note;
+  Wavetables tables;
+  // The voice being rendered, its parsed score, its noise and the next note.
+  std::size_t voice = 0;
+  Score score;
+  Random rng{0};
+  std::size_t nextNote = 0;
+  std::int64_t lastStepWork = 0;
+
+  // Moves on to the next voice that has notes; false when every voice is done.
+  bool SeekNote() {
+    while (voice < tune.voices.size() && nextNote >= score.notes.size()) {
+      if (++voice < tune.voices.size()) StartVoice();
+    }
+    return voice < tune.voices.size();
+  }
+  void StartVoice() {
+    const TuneVoice& v = tune.voices[voice];
+    std::string error;
+    score = {};
+    if (!TuneSynth::ParseScore(v.score, score, error))
+      log::Error("tune '{}' voice '{}': {}; the token is skipped", tune.name, v.name, error);
+    if (std::fabs(score.beats - tune.beats) > 1e-3f)
+      log::Warning("tune '{}' voice '{}': the score lasts {} beats, the loop {}", tune.name, v.name,
+                   score.beats, tune.beats);
+    rng = Random((voice + 1) * 7919);
+    nextNote = 0;
+  }
+};
+
+TuneRender::TuneRender(const Tune& tune) {
   if (!(tune.bpm > 0) || !(tune.beats > 0)) {
     log::Error("tune '{}': tempo ({} bpm) and length ({} beats) must be positive", tune.name, tune.bpm, tune.beats);
-    return nullptr;
+    return;
   }
   if (tune.sampleRate < AudioClip::kMinSampleRate || tune.sampleRate > AudioClip::kMaxSampleRate) {
     log::Error("tune '{}': sample rate {} Hz is outside {}..{} Hz", tune.name, tune.sampleRate,
                AudioClip::kMinSampleRate, AudioClip::kMaxSampleRate);
-    return nullptr;
+    return;
   }
-  const int fs = tune.sampleRate;
-  const double secondsPerBeat = 60.0 / tune.bpm;
-  const std::size_t length = std::size_t(std::llround(tune.beats * secondsPerBeat * fs));
-  std::vector<float> mix(length, 0.0f);
-  std::vector<float> note;
-  Score score;
-  Wavetables tables;
-  std::uint64_t seed = 0;
-  for (const TuneVoice& voice : tune.voices) {
-    std::string error;
-    if (!TuneSynth::ParseScore(voice.score, score, error))
-      log::Error("tune '{}' voice '{}': {}; the token is skipped", tune.name, voice.name, error);
-    if (std::fabs(score.beats - tune.beats) > 1e-3f)
-      log::Warning("tune '{}' voice '{}': the score lasts {} beats, the loop {}", tune.name, voice.name,
-                   score.beats, tune.beats);
-    Random rng(++seed * 7919);
-    for (const ScoreNote& n : score.notes) {
-      RenderNote(voice.instrument, MidiToHz(n.midi), float(n.beats * secondsPerBeat), n.velocity, fs, rng, tables,
-                 note);
-      const std::size_t start = std::size_t(std::llround(n.beat * secondsPerBeat * fs));
-      synth::AddCircular(mix, start, note, voice.gain);
-    }
-  }
-  if (const float loudest = synth::SoftClip(mix); loudest > 0) {
-    const float scale = 0.85f / loudest;
-    for (float& s : mix) s *= scale;
-  }
-  return AudioClip::FromSamples(tune.name, std::move(mix), fs);
+  state_ = std::make_unique<State>();
+  State& s = *state_;
+  s.tune = tune;
+  s.secondsPerBeat = 60.0 / tune.bpm;
+  s.mix.assign(std::size_t(std::llround(tune.beats * s.secondsPerBeat * tune.sampleRate)), 0.0f);
+  if (!tune.voices.empty()) s.StartVoice();
 }
+
+TuneRender::~TuneRender() = default;
+TuneRender::TuneRender(TuneRender&&) noexcept = default;
+TuneRender& TuneRender::operator=(TuneRender&&) noexcept = default;
+
+bool TuneRender::Step(std::int64_t budget) {
+  if (!state_) return false;
+  State& s = *state_;
+  s.lastStepWork = 0;
+  const int fs = s.tune.sampleRate;
+  while (s.SeekNote() && (s.lastStepWork == 0 || s.lastStepWork < budget)) {
+    const TuneVoice& voice = s.tune.voices[s.voice];
+    const ScoreNote& n = s.score.notes[s.nextNote++];
+    RenderNote(voice.instrument, TuneSynth::MidiToHz(n.midi), float(n.beats * s.secondsPerBeat), n.velocity, fs,
+               s.rng, s.tables, s.note);
+    const std::size_t start = std::size_t(std::llround(n.beat * s.secondsPerBeat * fs));
+    synth::AddCircular(s.mix, start, s.note, voice.gain);
+    s.lastStepWork += std::int64_t(s.note.size());
+  }
+  return s.SeekNote();
+}
+
+std::int64_t TuneRender::lastStepWork() const { return state_ ? state_->lastStepWork : 0; }
+
+AudioClipPtr TuneRender::Finish() {
+  if (!state_) return nullptr;
+  while (Step(std::numeric_limits<std::int64_t>::max())) {
+  }
+  State& s = *state_;
+  if (const float loudest = synth::SoftClip(s.mix); loudest > 0) {
+    const float scale = 0.85f / loudest;
+    for (float& v : s.mix) v *= scale;
+  }
+  AudioClipPtr clip = AudioClip::FromSamples(s.tune.name, std::move(s.mix), s.tune.sampleRate);
+  state_.reset();
+  return clip;
+}
+
+AudioClipPtr TuneSynth::Render(const Tune& tune) { return TuneRender(tune).Finish(); }
 
 // ---- The game's tunes ----------------------------------------------------------------------
 

@@ -10,6 +10,8 @@
 //   r[:BEATS]        a rest
 //   a leading '>' accents the token. BEATS is a decimal ("1", ".5") or a fraction ("1/3"); when
 //   left out, the previous token's length is used (1 for the first).
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +70,31 @@ class TuneSynth {
   static Tune VictoryFanfare();
   static Tune DefeatLament();
   static Tune MenuTheme();
+};
+
+// A tune rendered a few notes at a time, for a thread that must keep drawing frames meanwhile.
+// Render runs one to its end; the samples are the same however the work was sliced.
+class TuneRender {
+ public:
+  // Checks the tune (errors as Render logs them) and readies the first voice.
+  explicit TuneRender(const Tune& tune);
+  ~TuneRender();
+  TuneRender(TuneRender&&) noexcept;
+  TuneRender& operator=(TuneRender&&) noexcept;
+
+  // Renders notes, voice after voice, until this call has made `budget` samples of notes or
+  // none is left; at least one note when any is left (a note of a few seconds is the most one
+  // call can overrun by). Returns whether notes are left.
+  bool Step(std::int64_t budget);
+  // Samples of notes the last Step made.
+  std::int64_t lastStepWork() const;
+  // Renders whatever is left and returns the clip; null for a tune that cannot be rendered.
+  // Once only.
+  AudioClipPtr Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
 };
 
 }  // namespace tb

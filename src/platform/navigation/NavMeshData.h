@@ -53,6 +53,7 @@ class NavMeshData {
   const Impl* impl() const { return impl_.get(); }
 
  private:
+  friend class NavMeshBuilder;
   std::shared_ptr<const Impl> impl_;
 };
 

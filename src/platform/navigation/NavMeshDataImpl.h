@@ -1,6 +1,7 @@
 #pragma once
 // Internal to platform/navigation: the contents of a NavMeshData.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/navigation/NavMeshData.h"
@@ -24,4 +25,26 @@ struct NavMeshData::Impl {
   float tileWorldSize() const { return float(settings.tileSize) * settings.cellSize; }
 };
 
+namespace nav {
+
+// Voxel quantities derived from the settings.
+struct CellConfig {
+  int walkableHeight = 0;
+  int walkableClimb = 0;
+  int walkableRadius = 0;
+  int borderSize = 0;
+  int tileSize = 0;
+  float cs = 0, ch = 0;
+};
+CellConfig DeriveCells(const NavMeshBuildSettings& s);
+// False with a message naming the first setting out of range.
+bool ValidateSettings(const NavMeshBuildSettings& s, std::string& err);
+
+// Tile references leave 8 bits of polygon index and 10 of salt in a 32-bit reference.
+inline constexpr int kMaxTileBits = 14;
+int NextPow2(int v);
+// Bits needed for v values (31 for anything beyond 2^30, such as a damaged file's tile count).
+int Log2(int v);
+
+}  // namespace nav
 }  // namespace tb

@@ -201,7 +201,7 @@ struct NavigationWorld::Impl {
                           i, st);
         return false;
       }
-      if (progress && (i % 16 == 0)) progress(0.9f * float(i + 1) / float(refs.size()));
+      if (progress) progress(0.9f * float(i + 1) / float(refs.size()));
     }
     crowd = dtAllocCrowd();
     if (!crowd || !crowd->init(settings.maxAgents, settings.maxAgentRadius, mesh)) {

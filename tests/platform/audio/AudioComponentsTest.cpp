@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <variant>
@@ -11,6 +12,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/MasterLimiter.h"
 #include "platform/audio/OfflineMix.h"
+#include "platform/audio/TuneSynth.h"
 #include "platform/log/Log.h"
 #include "platform/math/Euler.h"
 #include "support/WorldFixture.h"
@@ -274,6 +276,35 @@ TEST_F(AudioComponents, ALoudBattleMomentNeverReachesFullScale) {
   EXPECT_LE(loudest, MasterLimiter::kDefaultCeiling);
   EXPECT_LT(loudest, 1.0f);
   EXPECT_GT(loudest, 0.5f * MasterLimiter::kDefaultCeiling) << "limited, not silenced";
+}
+
+TEST_F(AudioComponents, WithoutWorkerThreadsPreparedClipsAreMadeWhenTheSceneHasLoaded) {
+  // What a browser page without threads does: the clips a scene prepared are made in slices
+  // after it has loaded, each slice followed by a progress report for the loading screen.
+  AudioClips::Clear();
+  AudioClips::SetWorkerThreads(false);
+  for (const char* name : {"bgm_battle", "gun_shot", "bgm_defeat"}) AudioClips::Prepare(name);
+  EXPECT_EQ(AudioClips::pumpQueue(), 3);
+  std::vector<float> reports;
+  world().GetSystem<AudioSystem>()->SetPrepareProgress([&](float p) { reports.push_back(p); });
+  world().NotifySceneLoaded(world().activeSceneId());
+  AudioClips::SetWorkerThreads(true);
+  EXPECT_EQ(AudioClips::pumpQueue(), 0);
+  // A tune takes many slices: far more reports than clips, rising to 1.
+  EXPECT_GT(reports.size(), 20u);
+  for (std::size_t i = 1; i < reports.size(); ++i) EXPECT_GE(reports[i], reports[i - 1]);
+  ASSERT_FALSE(reports.empty());
+  EXPECT_FLOAT_EQ(reports.back(), 1.0f);
+  const AudioClipPtr made = AudioClips::Find("bgm_battle");
+  const AudioClipPtr whole = TuneSynth::Render(TuneSynth::BattleMarch());
+  ASSERT_NE(made, nullptr);
+  ASSERT_NE(whole, nullptr);
+  EXPECT_TRUE(std::ranges::equal(made->samples(), whole->samples()));
+  // Nothing more is made once the queue is empty.
+  reports.clear();
+  world().NotifySceneLoaded(world().activeSceneId());
+  EXPECT_TRUE(reports.empty());
+  AudioClips::Clear();
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "platform/audio/OfflineMix.h"
 #include "platform/log/Log.h"
@@ -111,6 +113,42 @@ TEST(TuneSynth, ReleaseTailsWrapToTheLoopStart) {
   double middle = 0;
   for (std::size_t i = 31500; i < 33000; ++i) middle += std::fabs(s[i]);
   EXPECT_LT(middle / 1500, 1e-6);
+}
+
+TEST(TuneRender, SlicesMakeTheSameSamplesWithinTheirBudget) {
+  for (const Tune& tune : {TuneSynth::BattleMarch(), TuneSynth::VictoryFanfare()}) {
+    SCOPED_TRACE(tune.name);
+    const AudioClipPtr whole = TuneSynth::Render(tune);
+    ASSERT_NE(whole, nullptr);
+    // A budget of one sample makes one note per slice: the longest note is the most any slice
+    // can run past its budget.
+    std::int64_t longestNote = 0, total = 0;
+    int notes = 0;
+    TuneRender oneByOne(tune);
+    for (bool more = true; more; ++notes) {
+      more = oneByOne.Step(1);
+      longestNote = std::max(longestNote, oneByOne.lastStepWork());
+      total += oneByOne.lastStepWork();
+    }
+    EXPECT_GT(notes, 40);
+    const AudioClipPtr noteByNote = oneByOne.Finish();
+    ASSERT_NE(noteByNote, nullptr);
+    EXPECT_TRUE(std::ranges::equal(noteByNote->samples(), whole->samples()));
+
+    constexpr std::int64_t kBudget = 50000;
+    TuneRender sliced(tune);
+    int slices = 0;
+    for (bool more = true; more; ++slices) {
+      more = sliced.Step(kBudget);
+      EXPECT_GT(sliced.lastStepWork(), 0);
+      EXPECT_LT(sliced.lastStepWork(), kBudget + longestNote);
+    }
+    // Every slice but the last makes its budget's worth.
+    EXPECT_LE(slices, total / kBudget + 1);
+    const AudioClipPtr clip = sliced.Finish();
+    ASSERT_NE(clip, nullptr);
+    EXPECT_TRUE(std::ranges::equal(clip->samples(), whole->samples()));
+  }
 }
 
 }  // namespace
