@@ -13,6 +13,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scenes/Prefabs.h"
+#include "platform/time/Time.h"
 #include "weapons/Fire_Spawn_CS.h"
 
 namespace tb {
@@ -46,6 +47,12 @@ void Spawner_CS::Start() {
     return;
   }
   if (Score_Manager_CS* score = Score_Manager_CS::instance.get()) score->Get_Spawner(this);
+  // Creations are handed out after Update; a count of this frame or a later one is left from a
+  // world that ran before this one.
+  if (creationsFrame_ >= Time::frameCount()) {
+    creationsFrame_ = -1;
+    creations_ = 0;
+  }
   StartRoutine(Respawn(0));
 }
 
@@ -65,8 +72,12 @@ Routine Spawner_CS::Respawn(float waitSeconds) {
   co_await WaitForSeconds(waitSeconds);
   // Disabled meanwhile (the mission ended): this spawner never spawns again.
   if (!enabled()) co_return;
-  while (Detect_Tank()) {
-    co_await WaitForSeconds(1);
+  for (;;) {
+    while (Detect_Tank()) {
+      co_await WaitForSeconds(1);
+      co_await NextFrame();
+    }
+    if (TakeCreation()) break;
     co_await NextFrame();
   }
   if (GameObject* wreck = currentTank.get()) Destroy(wreck);
@@ -85,6 +96,18 @@ Routine Spawner_CS::Respawn(float waitSeconds) {
                         {"isPlayer", isPlayer},
                         {"relationship", relationship},
                         {"position", tank->transform().position()}});
+}
+
+bool Spawner_CS::TakeCreation() {
+  if (isPlayer) return true;
+  const long long frame = Time::frameCount();
+  if (creationsFrame_ != frame) {
+    creationsFrame_ = frame;
+    creations_ = 0;
+  }
+  if (creations_ >= kTanksPerFrame) return false;
+  ++creations_;
+  return true;
 }
 
 bool Spawner_CS::Detect_Tank() const {
