@@ -1,5 +1,7 @@
 #include "battle/Spawner_CS.h"
 
+#include <algorithm>
+
 #include "ai/AI_Control_CS.h"
 #include "battle/Respawning_Circle_CS.h"
 #include "battle/Score_Manager_CS.h"
@@ -10,6 +12,7 @@
 #include "mobility/Wheel_Control_CS.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
+#include "platform/object/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scenes/Prefabs.h"
@@ -104,8 +107,10 @@ bool Spawner_CS::TakeCreation() {
   if (creationsFrame_ != frame) {
     creationsFrame_ = frame;
     creations_ = 0;
+    const int spawnPoints = int(World::Current().FindObjectsOfType<Spawner_CS>().size());
+    creationsAllowed_ = std::max(kTanksPerFrame, (spawnPoints + kOpeningFrames - 1) / kOpeningFrames);
   }
-  if (creations_ >= kTanksPerFrame) return false;
+  if (creations_ >= creationsAllowed_) return false;
   ++creations_;
   return true;
 }

@@ -10,9 +10,9 @@
 // disabled while it waits (the end of a mission disables every spawner) never spawns again.
 //
 // Building a tank and starting it costs about a millisecond, so the computer-driven tanks of all
-// spawn points together take at most kTanksPerFrame creations a frame: when a battle opens with
-// every spawn point due at once, the rest follow in the next frames (in the order the spawn
-// points asked), while the scene is still fading in from black. The player's tank never waits.
+// spawn points together take a few creations a frame: when a battle opens with every spawn point
+// due at once, the rest follow in the next frames (in the order the spawn points asked), within
+// kOpeningFrames while the scene is still fading in from black. The player's tank never waits.
 #include <vector>
 
 #include "platform/object/Component.h"
@@ -26,8 +26,11 @@ class Spawner_CS : public Component {
  public:
   // Radius of the spawn point's blocking test, metres.
   static constexpr float kDetectRadius = 5;
-  // Computer-driven tanks created in one frame, all spawn points together.
+  // Computer-driven tanks created in one frame, all spawn points together: at least
+  // kTanksPerFrame, more where the scene's spawn points would otherwise take longer than
+  // kOpeningFrames to create one tank each.
   static constexpr int kTanksPerFrame = 2;
+  static constexpr int kOpeningFrames = 16;
 
   // Per-scene values.
   Prefab tankPrefab;            // the tank to create (required)
@@ -63,7 +66,7 @@ class Spawner_CS : public Component {
 
   // Timed routine: wait interval (game time); end if the spawner was disabled meanwhile; while
   // the spawn point is blocked wait 1 s and one frame; wait for a frame with a creation left
-  // (computer-driven tanks, kTanksPerFrame); remove the wreck; create the new tank and overwrite
+  // (computer-driven tanks, see the class comment); remove the wreck; create the new tank and overwrite
   // its settings in the same step.
   Routine Respawn(float interval);
   // True when the spawn point is blocked: a hull (body layer) within kDetectRadius that is not
@@ -79,6 +82,7 @@ class Spawner_CS : public Component {
   // Creations handed out, all spawn points together: the frame they were counted in and how many.
   static inline long long creationsFrame_ = -1;
   static inline int creations_ = 0;
+  static inline int creationsAllowed_ = kTanksPerFrame;
 
   mutable std::vector<Collider*> overlaps_;
 };
