@@ -4,8 +4,9 @@
 // game keeps application-wide state between scenes). The mission's kill count is raised out of
 // reach (`--kills N` sets it) so every timed frame is a frame of a live battle; if the mission
 // ends anyway, the timing stops there. Printed per battle: load time, wall time, real-time
-// factor, frame median, p99 and slowest frame, the share of every system and phase and of the
-// costliest component classes, bodies and joints.
+// factor, frame median, p99 and slowest frame (in wall time, and in the main thread's processor
+// time), the share of every system and phase and of the costliest component classes, bodies and
+// joints.
 //
 // Two more passes of the same tank count, each in a process of its own, give the figures the
 // battle is read against, so the timed battle itself is never disturbed:
