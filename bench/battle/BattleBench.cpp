@@ -375,7 +375,8 @@ std::optional<StepFigures> GamePass(const Config& config, int tanks, const StepF
     std::vector<double> sorted = cpu;
     std::sort(sorted.begin(), sorted.end());
     const double median = Median(sorted);
-    const double p99 = sorted[std::max<size_t>(size_t(std::ceil(0.99 * double(sorted.size()))), 1) - 1];  // nearest rank
+    // Nearest rank, as the profiler's p99.
+    const double p99 = sorted[std::max<size_t>(size_t(std::ceil(0.99 * double(sorted.size()))), 1) - 1];
     std::printf("frame, main thread's processor time: median %.3f ms, p99 %.3f ms (%.2f x median), slowest %.2f ms "
                 "(%.1f x median, frame %zu)\n",
                 median * 1000, p99 * 1000, median > 0 ? p99 / median : 0.0, cpu[slowest] * 1000,

@@ -26,9 +26,10 @@ void Audio_Manager_CS::Awake() {
   // built-in clips are made; a registered one named by the fields is ready already.) Tunes this
   // scene does not play wait for the mission's end, so they do not share the processor with the
   // scene's start.
-  for (std::string_view clip : AudioClips::BuiltinNames())
-    if (!clip.starts_with(kTunePrefix) || clip == mainBGMAudioClip || clip == victoryAudioClip || clip == defeatAudioClip)
-      AudioClips::Prepare(clip);
+  for (std::string_view clip : AudioClips::BuiltinNames()) {
+    const bool played = clip == mainBGMAudioClip || clip == victoryAudioClip || clip == defeatAudioClip;
+    if (played || !clip.starts_with(kTunePrefix)) AudioClips::Prepare(clip);
+  }
 }
 
 void Audio_Manager_CS::PrepareOtherTunes() {

@@ -9,7 +9,7 @@
 // stays) -> respawning. The player's first tank appears in the frame after the start. A spawner
 // disabled while it waits (the end of a mission disables every spawner) never spawns again.
 //
-// Building a tank and starting it costs about a millisecond, so the computer-driven tanks of all
+// Building a tank and starting it costs a millisecond or two, so the computer-driven tanks of all
 // spawn points together take a few creations a frame: when a battle opens with every spawn point
 // due at once, the rest follow in the next frames (in the order the spawn points asked), within
 // kOpeningFrames while the scene is still fading in from black. The player's tank never waits.
@@ -66,8 +66,8 @@ class Spawner_CS : public Component {
 
   // Timed routine: wait interval (game time); end if the spawner was disabled meanwhile; while
   // the spawn point is blocked wait 1 s and one frame; wait for a frame with a creation left
-  // (computer-driven tanks, see the class comment); remove the wreck; create the new tank and overwrite
-  // its settings in the same step.
+  // (computer-driven tanks, see the class comment); remove the wreck; create the new tank and
+  // overwrite its settings in the same step.
   Routine Respawn(float interval);
   // True when the spawn point is blocked: a hull (body layer) within kDetectRadius that is not
   // the current tank's, or any hull while there is no current tank.
