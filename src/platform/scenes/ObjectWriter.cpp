@@ -212,6 +212,8 @@ struct PendingFields {
 GameObject* CopyNode(World& world, const GameObject& from, Transform* parent, CopyMap& copies,
                      std::vector<PendingFields>& pending) {
   const Transform& t = from.transform();
+  // Taken first: the copy may be placed below the original itself.
+  const std::vector<Transform*> children = t.children();
   GameObject* go = world.CreateObject(from.name(), parent, &t.GetClass());
   copies.emplace(&from, go);
   go->SetTag(from.tag());
@@ -231,7 +233,7 @@ GameObject* CopyNode(World& world, const GameObject& from, Transform* parent, Co
     copy->SetEnabled(c->enabled());
     pending.push_back({c.get(), copy});
   }
-  for (const Transform* child : t.children()) CopyNode(world, child->gameObject(), &ct, copies, pending);
+  for (const Transform* child : children) CopyNode(world, child->gameObject(), &ct, copies, pending);
   return go;
 }
 }  // namespace

@@ -292,6 +292,12 @@ TEST_F(Loading, ACloneHasTheOriginalsObjectsComponentsAndFields) {
   EXPECT_FALSE(copy->GetComponents<Part>()[1]->enabled());
   EXPECT_EQ(copy->GetComponents<Part>()[1]->buddy.get(), copy->GetComponent<Part>());
   EXPECT_FALSE(copy->transform().Find("Spare")->gameObject().activeSelf());
+
+  // A copy placed below its original holds the original's tree once, not itself.
+  GameObject* inner = Instantiate(*original, &original->transform());
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->transform().childCount(), 2);
+  EXPECT_EQ(original->transform().childCount(), 3);
 }
 
 TEST_F(Loading, SceneManagerLoadsAtTheFrameBoundaryAndKeepsPersistentObjects) {
