@@ -4,8 +4,9 @@
 // game keeps application-wide state between scenes). The mission's kill count is raised out of
 // reach (`--kills N` sets it) so every timed frame is a frame of a live battle; if the mission
 // ends anyway, the timing stops there. Printed per battle: load time, wall time, real-time
-// factor, frame median, p99 and slowest frame, the share of every system and phase and of the
-// costliest component classes, bodies and joints.
+// factor, frame median, p99 and slowest frame (in wall time, and in the main thread's processor
+// time), the share of every system and phase and of the costliest component classes, bodies and
+// joints.
 //
 // Two more passes of the same tank count, each in a process of its own, give the figures the
 // battle is read against, so the timed battle itself is never disturbed:
@@ -30,10 +31,12 @@
 // release after a contact, the longest spells, and the jams of two tanks holding each other.
 #include <sched.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +102,12 @@ std::vector<std::string> SplitList(const std::string& list) {
 
 using Clock = std::chrono::steady_clock;
 double Since(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 double Median(std::vector<double> v) {
   if (v.empty()) return 0;
@@ -324,10 +333,16 @@ std::optional<StepFigures> GamePass(const Config& config, int tanks, const StepF
   size_t liveTanks = 0, bodies = 0, hinges = 0;
   double wall = 0;
   long long f = 0;
+  // The main thread's own processor time per frame: what a frame costs whatever else shares the
+  // core (other processes, or the program's workers).
+  std::vector<double> cpu;
+  cpu.reserve(size_t(frames));
   world.SetProfiler(&profiler);
   for (; f < frames && battle->live(); ++f) {
     const auto t0 = Clock::now();
+    const double c0 = ThreadSeconds();
     world.Frame(kFrame);
+    cpu.push_back(ThreadSeconds() - c0);
     wall += Since(t0);
     if (f == 40) {  // the first tanks stand by the end of the first second
       liveTanks = world.FindObjectsOfType<ID_Control_CS>().size();
@@ -355,6 +370,18 @@ std::optional<StepFigures> GamePass(const Config& config, int tanks, const StepF
               frame.medianSeconds * 1000, frame.p99Seconds * 1000,
               frame.medianSeconds > 0 ? frame.p99Seconds / frame.medianSeconds : 0.0, frame.maxSeconds * 1000,
               frame.medianSeconds > 0 ? frame.maxSeconds / frame.medianSeconds : 0.0, frame.meanSeconds * 1000);
+  if (!cpu.empty()) {
+    const size_t slowest = size_t(std::max_element(cpu.begin(), cpu.end()) - cpu.begin());
+    std::vector<double> sorted = cpu;
+    std::sort(sorted.begin(), sorted.end());
+    const double median = Median(sorted);
+    // Nearest rank, as the profiler's p99.
+    const double p99 = sorted[std::max<size_t>(size_t(std::ceil(0.99 * double(sorted.size()))), 1) - 1];
+    std::printf("frame, main thread's processor time: median %.3f ms, p99 %.3f ms (%.2f x median), slowest %.2f ms "
+                "(%.1f x median, frame %zu)\n",
+                median * 1000, p99 * 1000, median > 0 ? p99 / median : 0.0, cpu[slowest] * 1000,
+                median > 0 ? cpu[slowest] / median : 0.0, slowest + 1);
+  }
   std::printf("Bullet step alone (separate pass, %zu live steps, one every %d frames): median %.3f ms, mean %.3f ms\n",
               bullet.count, config.bulletEvery, bullet.median * 1000, bullet.mean * 1000);
   std::printf("game overhead over the Bullet step: %.0f %% (means), %.0f %% (medians)\n", overheadMean * 100,

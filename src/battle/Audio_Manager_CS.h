@@ -2,9 +2,10 @@
 // The scene's music: the battle tune after the mission's opening, a victory or defeat tune at
 // its end (the score manager starts the routines by name with a lag of 0.5 s). Clips are named
 // in the clip registry ("bgm_battle", "bgm_victory", "bgm_defeat"). On Awake it starts making
-// them and the other built-in clips on worker threads. Scene singleton: the last one created is
-// `instance`.
+// them and the built-in sound effects on worker threads; the other built-in tunes (the menu's)
+// follow when the mission ends. Scene singleton: the last one created is `instance`.
 #include <string>
+#include <string_view>
 
 #include "platform/object/Component.h"
 
@@ -34,6 +35,11 @@ class Audio_Manager_CS : public Component {
   // Plays clip from its start on the music source, looping or not, stopping what played before.
   // An empty clip name changes nothing.
   void Play_BGM(const std::string& clip, bool isLooping);
+
+ private:
+  static constexpr std::string_view kTunePrefix = "bgm_";
+  // The built-in tunes this scene does not play, for the scene that follows the mission.
+  void PrepareOtherTunes();
 };
 
 }  // namespace tb

@@ -1,5 +1,7 @@
 #include "battle/Spawner_CS.h"
 
+#include <algorithm>
+
 #include "ai/AI_Control_CS.h"
 #include "battle/Respawning_Circle_CS.h"
 #include "battle/Score_Manager_CS.h"
@@ -10,9 +12,11 @@
 #include "mobility/Wheel_Control_CS.h"
 #include "platform/log/Log.h"
 #include "platform/log/Trace.h"
+#include "platform/object/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/scenes/Prefabs.h"
+#include "platform/time/Time.h"
 #include "weapons/Fire_Spawn_CS.h"
 
 namespace tb {
@@ -46,6 +50,12 @@ void Spawner_CS::Start() {
     return;
   }
   if (Score_Manager_CS* score = Score_Manager_CS::instance.get()) score->Get_Spawner(this);
+  // Creations are handed out after Update; a count of this frame or a later one is left from a
+  // world that ran before this one.
+  if (creationsFrame_ >= Time::frameCount()) {
+    creationsFrame_ = -1;
+    creations_ = 0;
+  }
   StartRoutine(Respawn(0));
 }
 
@@ -65,8 +75,12 @@ Routine Spawner_CS::Respawn(float waitSeconds) {
   co_await WaitForSeconds(waitSeconds);
   // Disabled meanwhile (the mission ended): this spawner never spawns again.
   if (!enabled()) co_return;
-  while (Detect_Tank()) {
-    co_await WaitForSeconds(1);
+  for (;;) {
+    while (Detect_Tank()) {
+      co_await WaitForSeconds(1);
+      co_await NextFrame();
+    }
+    if (TakeCreation()) break;
     co_await NextFrame();
   }
   if (GameObject* wreck = currentTank.get()) Destroy(wreck);
@@ -85,6 +99,20 @@ Routine Spawner_CS::Respawn(float waitSeconds) {
                         {"isPlayer", isPlayer},
                         {"relationship", relationship},
                         {"position", tank->transform().position()}});
+}
+
+bool Spawner_CS::TakeCreation() {
+  if (isPlayer) return true;
+  const long long frame = Time::frameCount();
+  if (creationsFrame_ != frame) {
+    creationsFrame_ = frame;
+    creations_ = 0;
+    const int spawnPoints = int(World::Current().FindObjectsOfType<Spawner_CS>().size());
+    creationsAllowed_ = std::max(kTanksPerFrame, (spawnPoints + kOpeningFrames - 1) / kOpeningFrames);
+  }
+  if (creations_ >= creationsAllowed_) return false;
+  ++creations_;
+  return true;
 }
 
 bool Spawner_CS::Detect_Tank() const {

@@ -6,8 +6,13 @@
 // muzzle keep it as spawnerScript and report through it to the score manager.
 //
 // Cycle: respawning (waiting, then possibly blocked) -> tank alive -> destroyed (the wreck
-// stays) -> respawning. The first tank appears in the frame after the start. A spawner
+// stays) -> respawning. The player's first tank appears in the frame after the start. A spawner
 // disabled while it waits (the end of a mission disables every spawner) never spawns again.
+//
+// Building a tank and starting it costs a millisecond or two, so the computer-driven tanks of all
+// spawn points together take a few creations a frame: when a battle opens with every spawn point
+// due at once, the rest follow in the next frames (in the order the spawn points asked), within
+// kOpeningFrames while the scene is still fading in from black. The player's tank never waits.
 #include <vector>
 
 #include "platform/object/Component.h"
@@ -21,6 +26,11 @@ class Spawner_CS : public Component {
  public:
   // Radius of the spawn point's blocking test, metres.
   static constexpr float kDetectRadius = 5;
+  // Computer-driven tanks created in one frame, all spawn points together: at least
+  // kTanksPerFrame, more where the scene's spawn points would otherwise take longer than
+  // kOpeningFrames to create one tank each.
+  static constexpr int kTanksPerFrame = 2;
+  static constexpr int kOpeningFrames = 16;
 
   // Per-scene values.
   Prefab tankPrefab;            // the tank to create (required)
@@ -55,8 +65,9 @@ class Spawner_CS : public Component {
   void VisitFields(FieldVisitor& v) override;
 
   // Timed routine: wait interval (game time); end if the spawner was disabled meanwhile; while
-  // the spawn point is blocked wait 1 s and one frame; remove the wreck; create the new tank
-  // and overwrite its settings in the same step.
+  // the spawn point is blocked wait 1 s and one frame; wait for a frame with a creation left
+  // (computer-driven tanks, see the class comment); remove the wreck; create the new tank and
+  // overwrite its settings in the same step.
   Routine Respawn(float interval);
   // True when the spawn point is blocked: a hull (body layer) within kDetectRadius that is not
   // the current tank's, or any hull while there is no current tank.
@@ -65,6 +76,14 @@ class Spawner_CS : public Component {
   void Overwrite_Settings();
 
  private:
+  // Takes one of this frame's creations of computer-driven tanks; the player's tank needs none.
+  bool TakeCreation();
+
+  // Creations handed out, all spawn points together: the frame they were counted in and how many.
+  static inline long long creationsFrame_ = -1;
+  static inline int creations_ = 0;
+  static inline int creationsAllowed_ = kTanksPerFrame;
+
   mutable std::vector<Collider*> overlaps_;
 };
 

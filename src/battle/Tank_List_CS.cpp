@@ -51,6 +51,13 @@ void Tank_List_CS::Start() {
   };
   sortBySibling(friendSpawnerList);
   sortBySibling(enemySpawnerList);
+  auto text = [](std::string_view key, std::string_view fallback) {
+    std::optional<std::string> value = Language::LoadJson(key);
+    return value && !value->empty() ? *value : std::string(fallback);
+  };
+  youLabel_ = text("hud.tank_list.you", "You");
+  allyFormat_ = text("hud.tank_list.ally", "Ally {0}");
+  enemyFormat_ = text("hud.tank_list.enemy", "Enemy {0}");
   for (size_t i = 0; i < friendSpawnerList.size(); ++i) BuildRow(true, int(i));
   for (size_t i = 0; i < enemySpawnerList.size(); ++i) BuildRow(false, int(i));
   built_ = true;
@@ -68,15 +75,10 @@ void Tank_List_CS::Add_To_List(Spawner_CS* spawnerScript) {
 
 std::string Tank_List_CS::DisplayName(bool friendSide, int index) const {
   const std::vector<Ref<Spawner_CS>>& list = friendSide ? friendSpawnerList : enemySpawnerList;
-  auto text = [](std::string_view key, std::string_view fallback) {
-    std::optional<std::string> value = Language::LoadJson(key);
-    return value && !value->empty() ? *value : std::string(fallback);
-  };
-  if (list[size_t(index)]->isPlayer) return text("hud.tank_list.you", "You");
+  if (list[size_t(index)]->isPlayer) return youLabel_;
   int number = 0;
   for (int i = 0; i <= index; ++i) number += !list[size_t(i)]->isPlayer;
-  const std::string format = friendSide ? text("hud.tank_list.ally", "Ally {0}") : text("hud.tank_list.enemy", "Enemy {0}");
-  return fmt::format(fmt::runtime(format), number);
+  return fmt::format(fmt::runtime(friendSide ? allyFormat_ : enemyFormat_), number);
 }
 
 void Tank_List_CS::BuildRow(bool friendSide, int index) {

@@ -62,6 +62,9 @@ class Tank_List_CS : public Component {
   void BuildRow(bool friendSide, int index);
   std::string DisplayName(bool friendSide, int index) const;
   bool built_ = false;
+  // The row names' texts in the scene's language, read once when the rows are first built (a
+  // change of language reloads the scene).
+  std::string youLabel_, allyFormat_, enemyFormat_;
 };
 
 }  // namespace tb

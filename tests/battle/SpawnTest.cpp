@@ -191,6 +191,58 @@ TEST_F(Spawning, ASpawnedTankTakesTheSpawnPointsSettingsBeforeItStarts) {
   EXPECT_NEAR(score->Find(spawner)->currentDurability, 150, 1e-4f);
 }
 
+TEST_F(Spawning, TanksDueTogetherComeAFewAFrameAndThePlayersTankAtOnce) {
+  // A few spawn points, and so many that two a frame would take longer than the opening allows.
+  for (const int count : {2 * Spawner_CS::kTanksPerFrame + 1, 3 * Spawner_CS::kOpeningFrames}) {
+    SCOPED_TRACE(count);
+    std::vector<Spawner_CS*> computer;
+    for (int i = 0; i < count; ++i) {
+      computer.push_back(
+          MakeSpawner("AI_" + std::to_string(i), {12.0f * float(i % 20), 0, 40.0f + 12.0f * float(i / 20)}, 10, false));
+      computer.back()->relationship = i % 2;
+    }
+    // Last in creation order, served at once.
+    Spawner_CS* player = MakeSpawner("Player", {0, 0, -40}, 10, true);
+    const int allowed =
+        std::max(Spawner_CS::kTanksPerFrame, (count + 1 + Spawner_CS::kOpeningFrames - 1) / Spawner_CS::kOpeningFrames);
+    Step();
+    EXPECT_FALSE(player->currentTank);
+    int made = 0;
+    for (int frame = 2; frame <= 1 + Spawner_CS::kOpeningFrames; ++frame) {
+      Step();
+      EXPECT_TRUE(player->currentTank) << "frame " << frame;
+      int now = 0;
+      while (now < count && computer[size_t(now)]->currentTank) ++now;
+      for (int i = now; i < count; ++i) EXPECT_FALSE(computer[size_t(i)]->currentTank) << "in the order they asked";
+      EXPECT_EQ(now - made, std::min(allowed, count - made)) << "frame " << frame;
+      made = now;
+    }
+    EXPECT_EQ(made, count) << "every tank within the opening";
+    for (Spawner_CS* s : computer) {
+      GameObject* tank = s->currentTank.get();
+      ASSERT_NE(tank, nullptr);
+      EXPECT_FALSE(s->isRespawning);
+      EXPECT_EQ(tank->transform().position(), s->transform().position());
+      EXPECT_EQ(tank->GetComponent<ID_Control_CS>()->relationship, s->relationship);
+      EXPECT_FALSE(tank->GetComponent<ID_Control_CS>()->isPlayer);
+      EXPECT_EQ(tank->GetComponent<Damage_Control_CS>()->spawnerScript, s);
+    }
+    // A single respawn later in the battle waits for nothing.
+    Ref<GameObject> wreck = computer.back()->currentTank;
+    Wreck(computer.back());
+    StepSeconds(10.1f);
+    EXPECT_FALSE(computer.back()->isRespawning);
+    EXPECT_FALSE(wreck);
+    EXPECT_TRUE(computer.back()->currentTank);
+    computer.push_back(player);
+    for (Spawner_CS* s : computer) {
+      if (GameObject* tank = s->currentTank.get()) Destroy(tank);
+      Destroy(&s->gameObject());
+    }
+    Step();
+  }
+}
+
 TEST_F(Spawning, ASpawnerWithoutATemplateRemovesItself) {
   log::Capture log;
   log::SetEchoToStderr(false);

@@ -19,6 +19,8 @@ namespace {
 
 // Fifteen minutes of game time: the longest a mission may take in these runs.
 constexpr double kMissionSeconds = 15 * 60;
+// The battle fades in from black over its first second; the opening line-up is made within it.
+constexpr double kOpeningSeconds = 1;
 
 struct Trace {
   int exitCode = -1;
@@ -85,10 +87,14 @@ TEST(BattlePlains, TheAiSidesFightTheMissionToItsEndWhileThePlayersTankStaysPark
   ASSERT_EQ(t.Events("mission_start").size(), 1u);
   EXPECT_EQ(t.Events("mission_start")[0].at("requiredKillCount"), 10);
 
-  // The opening line-up: the player and three allies against six, all in the first frames.
+  // The opening line-up: the player and three allies against six, all while the battle fades in
+  // (the player's tank in the first frame of the battle, the others a few a frame).
   int friends = 0, enemies = 0, players = 0;
   for (const auto& spawn : t.Events("spawn")) {
-    if (spawn.at("frame").get<int>() > 2) continue;
+    if (spawn.at("time").get<double>() > kOpeningSeconds) continue;
+    if (spawn.at("isPlayer").get<bool>()) {
+      EXPECT_EQ(spawn.at("frame").get<int>(), 2);
+    }
     friends += spawn.at("relationship") == 0;
     enemies += spawn.at("relationship") == 1;
     players += spawn.at("isPlayer").get<bool>();
@@ -149,7 +155,7 @@ TEST(Missions, BothMissionsOpenWithTheirLineUpAndRequiredCount) {
     EXPECT_EQ(t.Events("mission_start")[0].at("requiredKillCount"), c.required) << c.scene;
     int friends = 0, enemies = 0;
     for (const auto& spawn : t.Events("spawn")) {
-      if (spawn.at("frame").get<int>() > 2) continue;  // respawns come later
+      if (spawn.at("time").get<double>() > kOpeningSeconds) continue;  // respawns come later
       friends += spawn.at("relationship") == 0;
       enemies += spawn.at("relationship") == 1;
     }

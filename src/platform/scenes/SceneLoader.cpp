@@ -22,7 +22,6 @@ constexpr size_t kMaxReportedErrors = 20;
 // The objects a path in a file can name: the file's top-level objects by their declared names.
 struct Scope {
   std::vector<std::pair<std::string, GameObject*>> roots;
-  bool allowHandles = false;  // clones may point at live objects outside their tree
 
   GameObject* Find(std::string_view path) const {
     const size_t slash = path.find('/');
@@ -122,18 +121,6 @@ class JsonFieldReader final : public FieldVisitor {
     if (!j) return;
     if (j->is_null()) {
       if (pass_ == Pass::References) *target.handle = {};
-      return;
-    }
-    if (scope_.allowHandles && j->is_object() && j->contains("$handle")) {
-      if (pass_ != Pass::References) return;
-      const json& h = (*j)["$handle"];
-      Object* o = h.is_array() && h.size() == 2 && h[0].is_number_unsigned() && h[1].is_number_unsigned()
-                      ? detail::Resolve({h[0].get<uint32_t>(), h[1].get<uint32_t>()})
-                      : nullptr;
-      GameObject* go = dynamic_cast<GameObject*>(o);
-      if (auto* c = dynamic_cast<Component*>(o)) go = &c->gameObject();
-      Object* picked = go ? target.pick(*go) : nullptr;
-      *target.handle = picked ? picked->handle() : ObjectHandle{};
       return;
     }
     if (!j->is_string()) return Wrong(name, "an object path or null", *j);
@@ -604,21 +591,6 @@ Result<std::vector<GameObject*>> SceneLoader::BuildScene(const nlohmann::json& s
     Scope& scope = b.NewScope();
     for (const json& node : scene["objects"]) b.BuildNode(node, nullptr, scope, file, "");
   });
-}
-
-Result<GameObject*> SceneLoader::BuildClone(const nlohmann::json& node, Transform* parent) {
-  GameObject* root = nullptr;
-  Result<std::vector<GameObject*>> built = RunBuild([&](Builder& b) {
-    Scope& scope = b.NewScope();
-    scope.allowHandles = true;
-    root = b.BuildNode(node, parent, scope, "(copy)", "");
-    if (root && parent) {
-      scope.roots.emplace_back(root->name(), root);
-      b.made.push_back(root);
-    }
-  });
-  if (!built) return Failure{built.error()};
-  return root;
 }
 
 Result<GameObject*> SceneLoader::BuildTemplate(const PrefabData& prefab, Transform* parent) {

@@ -39,9 +39,6 @@ class SceneLoader {
   static Result<std::vector<GameObject*>> BuildScene(const nlohmann::json& scene, const std::string& file);
   // Builds one template instance below parent (or at the top).
   static Result<GameObject*> BuildTemplate(const PrefabData& prefab, Transform* parent);
-  // Builds a copy from ObjectToJson(..., OutsideReferences::Handles): references may also be
-  // {"$handle": [index, generation]} naming a live object outside the copied tree.
-  static Result<GameObject*> BuildClone(const nlohmann::json& node, Transform* parent);
 };
 
 }  // namespace tb

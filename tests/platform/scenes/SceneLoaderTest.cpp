@@ -247,6 +247,59 @@ TEST_F(Loading, CloningCopiesDeclaredFieldsAndRemapsReferencesInsideTheTree) {
   EXPECT_EQ(dump["components"][0]["target"], "World");
 }
 
+TEST_F(Loading, ACloneHasTheOriginalsObjectsComponentsAndFields) {
+  auto r = Load(R"({"objects": [
+    {"name": "Tank", "tag": "Player", "layer": 11, "position": [3, 0.5, -2], "rotation": [10, 200, -5], "scale": [1, 2, 1],
+     "components": [
+       {"type": "Part", "count": 4, "speed": 2.5, "flag": true, "offset": [1, 2, 3], "tint": [0.1, 0.2, 0.3, 0.4],
+        "word": "root", "buddy": "Tank/Hull/Gun", "target": "World", "numbers": [1, 2.5, -3], "spawn": "Tank",
+        "slots": [{"label": "a", "node": "Tank/Hull"}, {"label": "b", "node": "World"}, {"label": "c", "node": null}]},
+       {"type": "Part", "enabled": false, "count": 7, "buddy": "Tank"}],
+     "children": [
+       {"name": "Hull", "position": [0, 1, 0], "rotation": [0, 90, 0], "components": [{"type": "Part", "word": "hull"}],
+        "children": [{"name": "Gun", "layer": 13, "components": [{"type": "Part"}, {"type": "Part", "word": "second"}]}]},
+       {"name": "Spare", "active": false, "components": [{"type": "Part", "buddy": "Tank/Hull/Gun"}]}]},
+    {"name": "World"}]})");
+  ASSERT_TRUE(r.ok()) << r.error();
+  GameObject* original = (*r)[0];
+  // The original's second Part on Gun is the reference target: the copy keeps the position.
+  GameObject* gun = &original->transform().Find("Hull/Gun")->gameObject();
+  original->GetComponent<Part>()->buddy = gun->GetComponents<Part>()[1];
+  GameObject* copy = Instantiate(*original);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name(), "Tank(Clone)");
+  EXPECT_NEAR(glm::length(copy->transform().position() - original->transform().position()), 0, 1e-5f);
+  EXPECT_NEAR(glm::dot(copy->transform().rotation(), original->transform().rotation()), 1, 1e-6f);
+
+  // Written out under the original's name, the copy is the original (the root's angles read
+  // back from its rotation, compared above).
+  copy->SetName(original->name());
+  nlohmann::json copied = ObjectToJson(*copy), originalDump = ObjectToJson(*original);
+  copied.erase("rotation");
+  originalDump.erase("rotation");
+  EXPECT_EQ(copied.dump(1), originalDump.dump(1));
+
+  GameObject* copiedGun = &copy->transform().Find("Hull/Gun")->gameObject();
+  auto* part = copy->GetComponent<Part>();
+  EXPECT_EQ(part->buddy.get(), copiedGun->GetComponents<Part>()[1]);
+  EXPECT_EQ(part->target.get(), (*r)[1]);
+  ASSERT_EQ(part->slots.size(), 3u);
+  EXPECT_EQ(part->slots[0].node.get(), copy->transform().Find("Hull"));
+  EXPECT_EQ(part->slots[1].node.get(), &(*r)[1]->transform());
+  EXPECT_FALSE(part->slots[2].node);
+  EXPECT_EQ(part->spawn.name(), "Tank");
+  EXPECT_EQ(part->seenAtAwake, std::vector<std::string>{"buddy"}) << "fields are in place before Awake";
+  EXPECT_FALSE(copy->GetComponents<Part>()[1]->enabled());
+  EXPECT_EQ(copy->GetComponents<Part>()[1]->buddy.get(), copy->GetComponent<Part>());
+  EXPECT_FALSE(copy->transform().Find("Spare")->gameObject().activeSelf());
+
+  // A copy placed below its original holds the original's tree once, not itself.
+  GameObject* inner = Instantiate(*original, &original->transform());
+  ASSERT_NE(inner, nullptr);
+  EXPECT_EQ(inner->transform().childCount(), 2);
+  EXPECT_EQ(original->transform().childCount(), 3);
+}
+
 TEST_F(Loading, SceneManagerLoadsAtTheFrameBoundaryAndKeepsPersistentObjects) {
   auto created = SceneManager::Create();
   ASSERT_TRUE(created.ok()) << created.error();
