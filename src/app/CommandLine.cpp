@@ -74,9 +74,10 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv, bool& helpRe
   auto* framesOpt =
       app.add_option("--frames", frames, "stop after N frames")->check(Whole<long long>())->check(kAboveZero);
   secondsOpt->excludes(framesOpt);
-  app.add_option("--frame-dt", o.frameDt, "headless frame time in seconds (default 0.025)")
-      ->check(kFiniteNumber)
-      ->check(CLI::Range(0.001, 1.0));
+  auto* frameDtOpt = app.add_option("--frame-dt", o.frameDt,
+                                    "frame time in seconds of a headless run (default 0.025); given, of a window's too")
+                         ->check(kFiniteNumber)
+                         ->check(CLI::Range(0.001, 1.0));
   text("--script", o.script, "input script (JSON) to play");
   text("--trace", o.trace, "write a JSON Lines trace of the battle to FILE");
   app.add_option("--trace-every", o.traceEvery, "frames between trace frame records (default 40)")
@@ -117,6 +118,7 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv, bool& helpRe
   }
   if (*secondsOpt) o.seconds = seconds;
   if (*framesOpt) o.frames = frames;
+  o.fixedFrameDt = bool(*frameDtOpt);
   if (o.demo) o.headless = true;
   return o;
 }

@@ -15,6 +15,7 @@ struct Options {
   std::optional<double> seconds;   // run length in unscaled seconds
   std::optional<long long> frames; // run length in frames
   double frameDt = 1.0 / 40.0;     // headless frame time
+  bool fixedFrameDt = false;       // --frame-dt given: a window's frames take it too, unpaced
   std::string script;
   std::string trace;
   int traceEvery = 40;

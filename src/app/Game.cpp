@@ -165,7 +165,9 @@ int RunSessionFrames(const Options& given, SessionEnd& end) {
       InstallSystems(world, o, [&loading](Renderer& renderer, Window& window) { loading.ShowFirstFrame(renderer, window); });
   if (!installed) return Fail2(installed.error());
   platform = std::move(*installed);
-  const bool fixedFrames = platform->headless;
+  // Fixed frames take --frame-dt each and run unpaced: headless, or a window whose picture must
+  // not depend on how fast the machine draws.
+  const bool fixedFrames = platform->headless || o.fixedFrameDt;
   InputSystem* input = world.GetSystem<InputSystem>();
   if (playback) {
     // The recorded screen, whatever size the window came out.
@@ -211,7 +213,7 @@ int RunSessionFrames(const Options& given, SessionEnd& end) {
     start.width = Screen::width();
     start.height = Screen::height();
     start.maxDeltaTime = detail::TimeStateRef().maximumDeltaTime;
-    start.headless = fixedFrames;
+    start.headless = platform->headless;
     recorder = std::make_unique<ReplayRecorder>(std::move(start), ReplayRecorderSettings{.folder = realDataDir / "replays"});
   } else {
     log::Info("replay: playing {} ({} frames, battle {} from frame {})", given.replay, playback->frameCount(),

@@ -1,7 +1,8 @@
-// Every scene of the scene index drawn in a real window (under Xvfb through the
-// "test_app.screenshots" entry) at 1280 x 720 after a few seconds: the picture is not blank, and
-// the user interface is drawn where its widgets lie. The widgets' rectangles come from the same
-// scene laid out headless on a screen of the same size, not from fixed pixel positions.
+// Every scene of the scene index drawn in a real window (under Xvfb, one
+// "test_app.screenshots.SCENE" entry per scene, each with its own server) at 1280 x 720 after
+// five seconds of fixed frames: the picture is not blank, and the user interface is drawn where
+// its widgets lie. The widgets' rectangles come from the same scene laid out headless on a screen
+// of the same size, not from fixed pixel positions.
 #include <gtest/gtest.h>
 
 #include <stb/stb_image.h>
@@ -9,7 +10,9 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <set>
+#include <string>
 #include <sys/wait.h>
 
 #include <nlohmann/json.hpp>
@@ -93,56 +96,68 @@ std::vector<std::string> SceneNames() {
   return nlohmann::json::parse(in).at("scenes").get<std::vector<std::string>>();
 }
 
-TEST(WindowedScenes, EverySceneDrawsAPictureWithItsUserInterface) {
+class WindowedScene : public testing::TestWithParam<std::string> {};
+
+TEST_P(WindowedScene, DrawsAPictureWithItsUserInterface) {
   if (!std::getenv("TB_WINDOWED_TESTS")) GTEST_SKIP() << "needs the display of the windowed test entry";
-  for (const std::string& scene : SceneNames()) {
-    SCOPED_TRACE(scene);
-    std::vector<std::string> widgets;
-    std::map<std::string, Rect> regions;
-    {
-      SceneLayout layout;
-      regions = layout.Regions(scene, widgets);
-    }
-    for (const std::string& w : widgets) EXPECT_TRUE(regions.count(w)) << "the scene has no active widget " << w;
-    if (scene.starts_with("Battle_Plains") || scene.starts_with("Battle_Town")) {
-      EXPECT_TRUE(regions.count("Kill_Counter")) << "a mission with a score shows it";
-    }
+  const std::string& scene = GetParam();
+  std::vector<std::string> widgets;
+  std::map<std::string, Rect> regions;
+  {
+    SceneLayout layout;
+    regions = layout.Regions(scene, widgets);
+  }
+  for (const std::string& w : widgets) EXPECT_TRUE(regions.count(w)) << "the scene has no active widget " << w;
+  if (scene.starts_with("Battle_Plains") || scene.starts_with("Battle_Town")) {
+    EXPECT_TRUE(regions.count("Kill_Counter")) << "a mission with a score shows it";
+  }
 
-    TempDir dir;
-    const std::string shot = (dir / "shot.png").string();
-    std::string command = std::string(TB_GAME_BINARY) + " --scene " + scene + " --seconds 5 --date 2026-03-01 --data-dir " +
-                          dir.path().string() + " --screenshot " + shot;
-    if (scene == "Menu") command += std::string(" --script ") + TB_SOURCE_DIR + "/tests/scenarios/menu_close_windows.json";
-    command += " > " + (dir / "out.txt").string() + " 2>&1";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
-    int w = 0, h = 0, channels = 0;
-    unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 3);
-    ASSERT_NE(pixels, nullptr) << "no screenshot at " << shot;
-    Picture picture{w, h, std::vector<unsigned char>(pixels, pixels + size_t(w) * h * 3)};
-    stbi_image_free(pixels);
-    ASSERT_EQ(w, kWidth);
-    ASSERT_EQ(h, kHeight);
+  TempDir dir;
+  const std::string shot = (dir / "shot.png").string();
+  // Five seconds in 20 fixed frames (under the longest frame the game time takes, 1/3 s): the
+  // picture does not depend on how fast the machine draws, and a frame drawn by Mesa's software
+  // renderer costs about 0.3 s of processor time.
+  std::string command = std::string(TB_GAME_BINARY) + " --scene " + scene +
+                        " --frames 20 --frame-dt 0.25 --date 2026-03-01 --data-dir " + dir.path().string() +
+                        " --screenshot " + shot;
+  if (scene == "Menu") command += std::string(" --script ") + TB_SOURCE_DIR + "/tests/scenarios/menu_close_windows.json";
+  command += " > " + (dir / "out.txt").string() + " 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;
+  {
+    std::ifstream out(dir / "out.txt");
+    const std::string log((std::istreambuf_iterator<char>(out)), std::istreambuf_iterator<char>());
+    EXPECT_NE(log.find("ended after 20 frames, 5.00 s of game time"), std::string::npos) << log;
+  }
+  int w = 0, h = 0, channels = 0;
+  unsigned char* pixels = stbi_load(shot.c_str(), &w, &h, &channels, 3);
+  ASSERT_NE(pixels, nullptr) << "no screenshot at " << shot;
+  Picture picture{w, h, std::vector<unsigned char>(pixels, pixels + size_t(w) * h * 3)};
+  stbi_image_free(pixels);
+  ASSERT_EQ(w, kWidth);
+  ASSERT_EQ(h, kHeight);
 
-    const Stats whole = Measure(picture, Rect{0, 0, float(w), float(h)});
-    EXPECT_GT(whole.lumaSpread, 12) << "a flat picture";
-    EXPECT_GT(whole.colours, 60u);
-    for (const auto& [widget, rect] : regions) {
-      SCOPED_TRACE(widget);
-      const Stats s = Measure(picture, rect);
-      // A drawn widget has edges, a label or a pictogram: light and dark inside its rectangle.
-      EXPECT_GT(s.lumaSpread, 10) << "nothing drawn at " << rect.x << ", " << rect.y << " (" << rect.width << " x "
-                                  << rect.height << ")";
-      EXPECT_GT(s.colours, 8u);
-    }
-    // The kill counter shows the two sides' numbers in their colours.
-    if (regions.count("Kill_Counter")) {
-      const Stats s = Measure(picture, regions["Kill_Counter"]);
-      EXPECT_GT(s.bluish, 20);
-      EXPECT_GT(s.reddish, 20);
-    }
+  const Stats whole = Measure(picture, Rect{0, 0, float(w), float(h)});
+  EXPECT_GT(whole.lumaSpread, 12) << "a flat picture";
+  EXPECT_GT(whole.colours, 60u);
+  for (const auto& [widget, rect] : regions) {
+    SCOPED_TRACE(widget);
+    const Stats s = Measure(picture, rect);
+    // A drawn widget has edges, a label or a pictogram: light and dark inside its rectangle.
+    EXPECT_GT(s.lumaSpread, 10) << "nothing drawn at " << rect.x << ", " << rect.y << " (" << rect.width << " x "
+                                << rect.height << ")";
+    EXPECT_GT(s.colours, 8u);
+  }
+  // The kill counter shows the two sides' numbers in their colours.
+  if (regions.count("Kill_Counter")) {
+    const Stats s = Measure(picture, regions["Kill_Counter"]);
+    EXPECT_GT(s.bluish, 20);
+    EXPECT_GT(s.reddish, 20);
   }
 }
+
+// Numbered in the order of the scene index, as the windowed entries select them.
+INSTANTIATE_TEST_SUITE_P(EveryScene, WindowedScene, testing::ValuesIn(SceneNames()));
 
 }  // namespace
 }  // namespace tb::test

@@ -77,43 +77,44 @@ bool OnShownCanvas(const Text& text) {
   return true;
 }
 
-class VisibleTextLanguage : public ContentFixture {};
+class VisibleTextLanguage : public ContentFixture, public testing::WithParamInterface<std::string> {};
 
-TEST_F(VisibleTextLanguage, NoSceneShowsTextOutsideTheLanguageTable) {
-  for (const std::string language : {"English", "Russian", "German"}) {
-    for (const std::string scene : {"Menu", "Battle_Training", "Bonus_Range", "Battle_Plains", "Battle_Town"}) {
-      SCOPED_TRACE(language + " / " + scene);
-      FreshInstall(language);
-      Start(scene);
-      ASSERT_EQ(Language::GetLanguage(), language);
-      const Table table(language);
-      // A tank is named after its spawn point.
-      std::set<std::string> tankNames;
-      for (Spawner_CS* spawner : world().FindObjectsOfType<Spawner_CS>(true)) tankNames.insert(spawner->gameObject().name());
-      for (ID_Control_CS* tank : world().FindObjectsOfType<ID_Control_CS>(true)) tankNames.insert(tank->gameObject().name());
-      // Line by line: a text of several lines may join several of the table's values.
-      auto check = [&](const std::string& where, const std::string& text) {
-        for (size_t from = 0; from <= text.size();) {
-          const size_t end = std::min(text.find('\n', from), text.size());
-          const std::string line = text.substr(from, end - from);
-          from = end + 1;
-          if (!HasWords(line) || table.Has(line)) continue;
-          bool named = false;
-          for (const std::string& name : tankNames) named = named || line.find(name) != std::string::npos;
-          if (!named) ADD_FAILURE() << where << " shows \"" << line << "\", which is not in the " << language << " table";
-        }
-      };
-      // Looked at twice: while the opening message shows, and once it has settled.
-      for (float seconds : {1.2f, 2.0f}) {
-        StepSeconds(seconds);
-        for (Text* text : world().FindObjectsOfType<Text>())
-          if (text->enabled() && OnShownCanvas(*text)) check(text->gameObject().path(), text->text());
-        for (TextMesh* sign : world().FindObjectsOfType<TextMesh>())
-          if (sign->enabled()) check(sign->gameObject().path(), sign->text());
+TEST_P(VisibleTextLanguage, NoSceneShowsTextOutsideTheLanguageTable) {
+  const std::string& language = GetParam();
+  for (const std::string scene : {"Menu", "Battle_Training", "Bonus_Range", "Battle_Plains", "Battle_Town"}) {
+    SCOPED_TRACE(language + " / " + scene);
+    FreshInstall(language);
+    Start(scene);
+    ASSERT_EQ(Language::GetLanguage(), language);
+    const Table table(language);
+    // A tank is named after its spawn point.
+    std::set<std::string> tankNames;
+    for (Spawner_CS* spawner : world().FindObjectsOfType<Spawner_CS>(true)) tankNames.insert(spawner->gameObject().name());
+    for (ID_Control_CS* tank : world().FindObjectsOfType<ID_Control_CS>(true)) tankNames.insert(tank->gameObject().name());
+    // Line by line: a text of several lines may join several of the table's values.
+    auto check = [&](const std::string& where, const std::string& text) {
+      for (size_t from = 0; from <= text.size();) {
+        const size_t end = std::min(text.find('\n', from), text.size());
+        const std::string line = text.substr(from, end - from);
+        from = end + 1;
+        if (!HasWords(line) || table.Has(line)) continue;
+        bool named = false;
+        for (const std::string& name : tankNames) named = named || line.find(name) != std::string::npos;
+        if (!named) ADD_FAILURE() << where << " shows \"" << line << "\", which is not in the " << language << " table";
       }
+    };
+    // Looked at twice: while the opening message shows, and once it has settled.
+    for (float seconds : {1.2f, 2.0f}) {
+      StepSeconds(seconds);
+      for (Text* text : world().FindObjectsOfType<Text>())
+        if (text->enabled() && OnShownCanvas(*text)) check(text->gameObject().path(), text->text());
+      for (TextMesh* sign : world().FindObjectsOfType<TextMesh>())
+        if (sign->enabled()) check(sign->gameObject().path(), sign->text());
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryLanguage, VisibleTextLanguage, testing::Values("English", "Russian", "German"));
 
 }  // namespace
 }  // namespace tb::test

@@ -299,6 +299,7 @@ class CrashInjectionProgram : public ::testing::Test {
     EXPECT_TRUE(end.killed || end.code == 0) << what << ": exit " << end.code << "\n" << Log(dir / "killed.log");
     if (!end.killed) return false;
     ++kills_;
+    ++killsInProcess_;
     const Saved atKill = Read(dir.path());
     const Exit restart = RunProcess(Game(dir.path(), kDate, false), dir / "restart.log");
     EXPECT_EQ(restart.code, 0) << what << "\n" << Log(dir / "restart.log");
@@ -338,6 +339,9 @@ class CrashInjectionProgram : public ::testing::Test {
   Prices prices_;
   Clock::duration sessionTime_{};
   int kills_ = 0;
+  // Kills by every case of this process so far: one budget spans the kinds when they run in
+  // one process (make crash-loop).
+  static inline int killsInProcess_ = 0;
   int mismatches_ = 0;
   std::map<std::string, int> calls_;
 };
@@ -346,33 +350,44 @@ class CrashInjectionProgram : public ::testing::Test {
 // fsync, fdatasync, rename, pwrite64 and write it makes (writes up to half the budget), then at
 // random moments for the rest. The short default kills at every fsync, fdatasync and rename, at
 // every fourth pwrite64 (the store's writes), every sixteenth write and at four random moments.
-TEST_F(CrashInjectionProgram, EveryKillLeavesTheLedgerAndTheCalendarWhole) {
+// Each kind of kill is a case of its own, so the kinds run side by side; they share the budget in
+// the order listed when they run in one process.
+class KillsAt : public CrashInjectionProgram, public testing::WithParamInterface<std::string> {};
+
+TEST_P(KillsAt, EveryKillLeavesTheLedgerAndTheCalendarWhole) {
   const char* env = std::getenv("TB_PROGRAM_KILLS");
   const int budget = env ? std::max(1, std::atoi(env)) : 0;
   const bool full = budget > 0;
-  for (const char* syscall : {"fsync", "fdatasync", "rename"}) {
-    KillAtEvery(syscall, 1, 1000);
-    if (HasFailure()) return;
+  const std::string& kind = GetParam();
+  if (kind == "fsync" || kind == "fdatasync" || kind == "rename") {
+    KillAtEvery(kind, 1, 1000);
+  } else if (kind == "pwrite64") {
+    KillAtEvery(kind, full ? 1 : 4, 1000);
+  } else if (kind == "write") {
+    KillAtEvery(kind, full ? 1 : 16, full ? std::max(1, budget / 2 - killsInProcess_) : 8);
+  } else {
+    ASSERT_EQ(kind, "random");
+    // Random moments, anywhere from the start to the end of a session.
+    std::mt19937 random(20260302);
+    const long span = long(std::chrono::duration_cast<std::chrono::microseconds>(sessionTime_).count());
+    std::uniform_int_distribution<long> delay(1000, std::max(2000L, span));
+    for (int i = 0; full ? killsInProcess_ < budget : i < 4; ++i) {
+      KillAndCheck("random kill after " + std::to_string(i), {}, std::chrono::microseconds(delay(random)));
+      if (HasFailure()) return;
+    }
   }
-  KillAtEvery("pwrite64", full ? 1 : 4, 1000);
   if (HasFailure()) return;
-  KillAtEvery("write", full ? 1 : 16, full ? std::max(1, budget / 2 - kills_) : 8);
-  if (HasFailure()) return;
-  // Random moments, anywhere from the start to the end of a session.
-  std::mt19937 random(20260302);
-  const long span = long(std::chrono::duration_cast<std::chrono::microseconds>(sessionTime_).count());
-  std::uniform_int_distribution<long> delay(1000, std::max(2000L, span));
-  for (int i = 0; full ? kills_ < budget : i < 4; ++i) {
-    KillAndCheck("random kill after " + std::to_string(i), {}, std::chrono::microseconds(delay(random)));
-    if (HasFailure()) return;
-  }
   std::string calls;
   for (const auto& [name, n] : calls_) calls += " " + name + "=" + std::to_string(n);
-  std::printf("%d kills, %d ledger mismatches; calls in a session:%s\n", kills_, mismatches_, calls.c_str());
+  std::printf("%s: %d kills, %d ledger mismatches; calls in a session:%s\n", kind.c_str(), kills_, mismatches_,
+              calls.c_str());
   RecordProperty("kills", kills_);
   RecordProperty("mismatches", mismatches_);
   EXPECT_EQ(mismatches_, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(CrashInjectionProgram, KillsAt,
+                         testing::Values("fsync", "fdatasync", "rename", "pwrite64", "write", "random"));
 
 // A calendar that an interrupted advance of an older build left (counter reset, stages still
 // collected) is repaired at start with a warning: the week can be claimed again.
