@@ -141,30 +141,6 @@ TEST(BattlePlains, AScriptedPlayerLocksOnFiresAndHisSideWins) {
 }
 
 // Both missions load, line up their sides and open the battle with the opening message.
-<<<<<<< HEAD
-TEST(Missions, BothMissionsOpenWithTheirLineUpAndRequiredCount) {
-  struct Case {
-    const char* scene;
-    int required, friends, enemies;
-  } cases[] = {{"Battle_Plains", 10, 4, 6}, {"Battle_Town", 15, 5, 6}};
-  for (const Case& c : cases) {
-    const Trace t = Play(c.scene, 12);
-    ASSERT_EQ(t.exitCode, 0) << c.scene << "\n" << t.output;
-    ASSERT_FALSE(t.frames.empty()) << c.scene;
-    EXPECT_EQ(t.frames.back().at("scene"), c.scene);
-    ASSERT_EQ(t.Events("mission_start").size(), 1u) << c.scene;
-    EXPECT_EQ(t.Events("mission_start")[0].at("requiredKillCount"), c.required) << c.scene;
-    int friends = 0, enemies = 0;
-    for (const auto& spawn : t.Events("spawn")) {
-      if (spawn.at("time").get<double>() > kOpeningSeconds) continue;  // respawns come later
-      friends += spawn.at("relationship") == 0;
-      enemies += spawn.at("relationship") == 1;
-    }
-    EXPECT_EQ(friends, c.friends) << c.scene;
-    EXPECT_EQ(enemies, c.enemies) << c.scene;
-    EXPECT_EQ(t.Count("message", "text", std::string("Mission Start")), 1) << c.scene;
-    EXPECT_EQ(t.output.find("[warning]"), std::string::npos) << c.scene << "\n" << t.output;
-=======
 struct Opening {
   const char* scene;
   int required, friends, enemies;
@@ -183,10 +159,9 @@ TEST_P(Missions, OpenWithTheirLineUpAndRequiredCount) {
   EXPECT_EQ(t.Events("mission_start")[0].at("requiredKillCount"), c.required) << c.scene;
   int friends = 0, enemies = 0;
   for (const auto& spawn : t.Events("spawn")) {
-    if (spawn.at("frame").get<int>() > 2) continue;  // respawns come later
+    if (spawn.at("time").get<double>() > kOpeningSeconds) continue;  // respawns come later
     friends += spawn.at("relationship") == 0;
     enemies += spawn.at("relationship") == 1;
->>>>>>> wt/testspeed
   }
   EXPECT_EQ(friends, c.friends) << c.scene;
   EXPECT_EQ(enemies, c.enemies) << c.scene;
