@@ -87,6 +87,36 @@ TEST_F(TouchControls, DesktopKeysPressTheSameButtons) {
   EXPECT_TRUE(world().quitRequested());
 }
 
+// A key tapped faster than a frame (down and up in the same frame) still presses its button for a
+// frame, so the game sees it; and two finger taps within one frame are two presses.
+TEST_F(TouchControls, TapsWithinOneFrameStillPressTheButtons) {
+  Game_Controller_CS* controller = MakeController();
+  MakeButton("Pause", 700, 500);
+  Result<InputBindings> bindings =
+      InputBindings::Parse(R"({"bindings": [{"key": "p", "control": "Button_Pause"}]})", "test");
+  ASSERT_TRUE(bindings) << bindings.error();
+  input_->SetBindings(std::move(*bindings));
+  Step();
+  input_->QueueKey("p", true);
+  input_->QueueKey("p", false);
+  Step();
+  EXPECT_TRUE(Key_Bindings_CS::IsPauseButtonPressing);
+  EXPECT_TRUE(controller->isPaused);
+  Step();
+  EXPECT_FALSE(Key_Bindings_CS::IsPauseButtonPressing);
+  input_->QueueKey("p", true);
+  input_->QueueKey("p", false);
+  Step(2);
+  EXPECT_FALSE(controller->isPaused);
+
+  input_->QueuePointerDown(1, {750, 550});
+  input_->QueuePointerUp(1);
+  Step();
+  EXPECT_TRUE(controller->isPaused);
+  Step(2);
+  EXPECT_FALSE(Key_Bindings_CS::IsPauseButtonPressing);
+}
+
 // The finger that pressed the camera button drags the camera while another finger drives.
 TEST_F(TouchControls, TheCameraDragFollowsTheFingerThatPressedTheButton) {
   MakeButton("Camera", 600, 100);
