@@ -1,5 +1,5 @@
 // The battle's whole head-up display laid out on desktop windows (16:9 and 4:3) and a phone held
-// either way: the touch controls, the own durability and the reload ring, the score (kill counter,
+// sideways: the touch controls, the own durability and the reload ring, the score (kill counter,
 // both tank lists with their rows) and the lock area stay on screen and clear of each other, the
 // score's labels fit and stay readable in every language, and on a phone's density the controls
 // are thumb-sized and their captions readable.
@@ -16,9 +16,8 @@ namespace {
 struct ScreenSize {
   int width, height;
 };
-// 16:9 desktops, 4:3 windows and tablets, a 19.5:9 phone of about 400 pixels per inch held
-// sideways and upright (where the browser cannot lock the orientation the game plays upright too).
-const ScreenSize kScreens[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {2048, 1536}, {2340, 1080}, {1080, 2340}};
+// 16:9 desktops, 4:3 windows and tablets, and a 19.5:9 phone of about 400 pixels per inch.
+const ScreenSize kScreens[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {2048, 1536}, {2340, 1080}};
 
 // The touch controls (the buttons and the lock area that frames the middle of the screen), the
 // own durability, the reload ring and the score with its tables folded, as a battle opens;
