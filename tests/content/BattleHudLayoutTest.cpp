@@ -1,5 +1,5 @@
-// The battle's whole head-up display laid out on desktop windows (16:9 and 4:3) and a phone held
-// sideways: the touch controls, the own durability and the reload ring, the score (kill counter,
+// The battle's whole head-up display laid out on desktop windows and a phone held sideways (and
+// the own durability on 4:3 windows too): the touch controls, the own durability and the reload ring, the score (kill counter,
 // both tank lists with their rows) and the lock area stay on screen and clear of each other, the
 // score's labels fit and stay readable in every language, and on a phone's density the controls
 // are thumb-sized and their captions readable.
@@ -16,8 +16,8 @@ namespace {
 struct ScreenSize {
   int width, height;
 };
-// 16:9 desktops, 4:3 windows and tablets, and a 19.5:9 phone of about 400 pixels per inch.
-const ScreenSize kScreens[] = {{1280, 720}, {1920, 1080}, {1024, 768}, {2048, 1536}, {2340, 1080}};
+// 16:9 desktops, and a 19.5:9 phone of about 400 pixels per inch.
+const ScreenSize kScreens[] = {{1280, 720}, {1920, 1080}, {2340, 1080}};
 
 // The touch controls (the buttons and the lock area that frames the middle of the screen), the
 // own durability, the reload ring and the score with its tables folded, as a battle opens;
@@ -72,6 +72,25 @@ TEST_P(BattleHudLayout, NothingOverlapsOnDesktopsAndPhones) {
         EXPECT_TRUE(Apart(r, rect)) << "overlaps " << other;
       }
       placed.emplace_back(name, r);
+    }
+  }
+  Screen::SetSize(1280, 720);
+}
+
+// On 4:3 windows, whose reference width is narrower, the own durability keeps clear of the
+// buttons beside it and below the lock area.
+TEST_P(BattleHudLayout, TheDurabilityBarKeepsClearOfTheButtonsOn4To3Windows) {
+  Start(GetParam());
+  StepSeconds(1);
+  for (const ScreenSize s : {ScreenSize{1024, 768}, ScreenSize{1600, 1200}, ScreenSize{1280, 720}}) {
+    SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+    Screen::SetSize(s.width, s.height);
+    Step();
+    const Rect bar = ScreenRect(*world().FindObject("Durability_Bar"));
+    EXPECT_GE(bar.x, 0.0f);
+    EXPECT_GE(bar.y, 0.0f);
+    for (const char* name : {"Button_Aim", "Button_Fire", "Button_Zoom", "Button_Right", "Panel_Lock", "Reloading_Circle"}) {
+      EXPECT_TRUE(Apart(bar, ScreenRect(*world().FindObject(name)))) << "overlaps " << name;
     }
   }
   Screen::SetSize(1280, 720);

@@ -2,6 +2,7 @@
 
 #include "BattleFixture.h"
 #include "core/ButtonAnchoredDrag.h"
+#include "core/General_Settings_CS.h"
 #include "platform/input/InputBindings.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/Canvas.h"
@@ -85,6 +86,23 @@ TEST_F(TouchControls, DesktopKeysPressTheSameButtons) {
   input_->QueueKey("escape", true);
   Step();
   EXPECT_TRUE(world().quitRequested());
+}
+
+// Without instant quit (the browser build) the quit key pauses and resumes the battle.
+TEST_F(TouchControls, WithoutInstantQuitTheQuitKeyPausesAndResumes) {
+  Game_Controller_CS* controller = MakeController();
+  const bool instantQuit = General_Settings_CS::allowInstantQuit;
+  General_Settings_CS::allowInstantQuit = false;
+  Step();
+  input_->QueueKey("escape", true);
+  input_->QueueKey("escape", false);
+  Step();
+  EXPECT_TRUE(controller->isPaused);
+  EXPECT_FALSE(world().quitRequested());
+  input_->QueueKey("escape", true);
+  Step();
+  EXPECT_FALSE(controller->isPaused);
+  General_Settings_CS::allowInstantQuit = instantQuit;
 }
 
 // A key tapped faster than a frame (down and up in the same frame) still presses its button for a
