@@ -73,15 +73,6 @@
     if (e.key === 'Escape' && document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});
   }, true);
   rotateHint.classList.add('wanted');
-  // A new device pixel ratio (display zoom, another screen) without a new window size sends no
-  // resize: one is sent for it, so the program draws at the new pixels.
-  (function watchPixelRatio() {
-    if (!window.matchMedia) return;
-    window.matchMedia('(resolution: ' + window.devicePixelRatio + 'dppx)').addEventListener('change', () => {
-      window.dispatchEvent(new Event('resize'));
-      watchPixelRatio();
-    }, { once: true });
-  })();
 
   function showProgress(fraction, text) {
     barFill.style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + '%';
