@@ -258,7 +258,7 @@ int RunSessionFrames(const Options& given, SessionEnd& end) {
       const auto frameEnd = last + std::chrono::duration<double>(1.0 / Time::targetFrameRate());
       FramePacing::WaitUntil(frameEnd);
     }
-    FramePacing::EndOfFrame();
+    last += FramePacing::EndOfFrame();
   }
   if (profiler) {
     world.SetProfiler(nullptr);

@@ -44,11 +44,14 @@ void Game_Controller_CS::Awake() {
 }
 
 void Game_Controller_CS::Update() {
-  if (General_Settings_CS::allowInstantQuit && Key_Bindings_CS::IsQuitKeyDown()) {
+  const bool quitKey = Key_Bindings_CS::IsQuitKeyDown();
+  if (General_Settings_CS::allowInstantQuit && quitKey) {
     World::Current().Quit();
     return;
   }
   if (!allowPause) return;
+  // Where the application does not quit on it (a browser tab) the quit key pauses and resumes.
+  if (quitKey) Pause();
   if (!isPauseButtonDown && Key_Bindings_CS::IsPauseButtonPressing) {
     isPauseButtonDown = true;
     Pause();

@@ -10,8 +10,14 @@ struct General_Settings_CS {
   static inline bool fixFrameRate = true;
   static inline int targetFrameRateMobile = 40;      // frames per second
   static inline float fixedTimestepMobile = 0.025f;  // seconds per physics step
-  // The quit key (Key_Bindings_CS.quitKeyCode) quits the application at once.
+  // The quit key (Key_Bindings_CS.quitKeyCode) quits the application at once. Not in a browser
+  // tab, which has no application to quit: there the key pauses the battle (and the page leaves
+  // fullscreen on it).
+#ifdef __EMSCRIPTEN__
+  static inline bool allowInstantQuit = false;
+#else
   static inline bool allowInstantQuit = true;
+#endif
 
   // Input sensibilities of the touch variants (per pixel of finger movement).
   static inline float cameraRotationSensibilityMobile = 0.3f;  // degrees

@@ -1,7 +1,8 @@
-// The battle's whole head-up display laid out on a desktop window and a phone held sideways: the
-// touch controls, the score (kill counter, both tank lists with their rows) and the lock area
-// stay on screen and clear of each other, the score's labels fit and stay readable in every
-// language, and on a phone's density the controls are thumb-sized and their captions readable.
+// The battle's whole head-up display laid out on desktop windows and a phone held sideways (and
+// the own durability on 4:3 windows too): the touch controls, the own durability and the reload ring, the score (kill counter,
+// both tank lists with their rows) and the lock area stay on screen and clear of each other, the
+// score's labels fit and stay readable in every language, and on a phone's density the controls
+// are thumb-sized and their captions readable.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,13 +17,13 @@ namespace {
 const ScreenSize kHudScreens[] = {{1280, 720}, {1920, 1080}, {2340, 1080}};
 
 // The touch controls (the buttons and the lock area that frames the middle of the screen), the
-// own durability and the score with its tables folded, as a battle opens; Panel_Camera takes the
-// free screen and is left out, so is the pad's round backdrop.
+// own durability, the reload ring and the score with its tables folded, as a battle opens;
+// Panel_Camera takes the free screen and is left out, so is the pad's round backdrop.
 const char* const kWidgets[] = {"Button_Forward",   "Button_Backward",   "Button_Left",     "Button_Right",
                                 "Button_Stop",      "Button_Fire",       "Button_Aim",      "Button_Zoom",
                                 "Button_Pause",     "Button_Lock_Left",  "Button_Lock_Right", "Button_Lock_Off",
                                 "Panel_Lock",       "Durability_Bar",    "Kill_Counter",    "Allies_List",
-                                "Enemies_List"};
+                                "Enemies_List",     "Reloading_Circle"};
 
 Rect Union(const Rect& a, const Rect& b) {
   const float x = std::min(a.x, b.x), y = std::min(a.y, b.y);
@@ -68,6 +69,25 @@ TEST_P(BattleHudLayout, NothingOverlapsOnDesktopsAndPhones) {
         EXPECT_TRUE(Apart(r, rect)) << "overlaps " << other;
       }
       placed.emplace_back(name, r);
+    }
+  }
+  Screen::SetSize(1280, 720);
+}
+
+// On 4:3 windows, whose reference width is narrower, the own durability keeps clear of the
+// buttons beside it and below the lock area.
+TEST_P(BattleHudLayout, TheDurabilityBarKeepsClearOfTheButtonsOn4To3Windows) {
+  Start(GetParam());
+  StepSeconds(1);
+  for (const ScreenSize s : {ScreenSize{1024, 768}, ScreenSize{1600, 1200}, ScreenSize{1280, 720}}) {
+    SCOPED_TRACE(testing::Message() << s.width << " x " << s.height);
+    Screen::SetSize(s.width, s.height);
+    Step();
+    const Rect bar = ScreenRect(*world().FindObject("Durability_Bar"));
+    EXPECT_GE(bar.x, 0.0f);
+    EXPECT_GE(bar.y, 0.0f);
+    for (const char* name : {"Button_Aim", "Button_Fire", "Button_Zoom", "Button_Right", "Panel_Lock", "Reloading_Circle"}) {
+      EXPECT_TRUE(Apart(bar, ScreenRect(*world().FindObject(name)))) << "overlaps " << name;
     }
   }
   Screen::SetSize(1280, 720);

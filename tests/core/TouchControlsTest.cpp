@@ -2,6 +2,7 @@
 
 #include "BattleFixture.h"
 #include "core/ButtonAnchoredDrag.h"
+#include "core/General_Settings_CS.h"
 #include "platform/input/InputBindings.h"
 #include "platform/input/Screen.h"
 #include "platform/ui/Canvas.h"
@@ -85,6 +86,53 @@ TEST_F(TouchControls, DesktopKeysPressTheSameButtons) {
   input_->QueueKey("escape", true);
   Step();
   EXPECT_TRUE(world().quitRequested());
+}
+
+// Without instant quit (the browser build) the quit key pauses and resumes the battle.
+TEST_F(TouchControls, WithoutInstantQuitTheQuitKeyPausesAndResumes) {
+  Game_Controller_CS* controller = MakeController();
+  const bool instantQuit = General_Settings_CS::allowInstantQuit;
+  General_Settings_CS::allowInstantQuit = false;
+  Step();
+  input_->QueueKey("escape", true);
+  input_->QueueKey("escape", false);
+  Step();
+  EXPECT_TRUE(controller->isPaused);
+  EXPECT_FALSE(world().quitRequested());
+  input_->QueueKey("escape", true);
+  Step();
+  EXPECT_FALSE(controller->isPaused);
+  General_Settings_CS::allowInstantQuit = instantQuit;
+}
+
+// A key tapped faster than a frame (down and up in the same frame) still presses its button for a
+// frame, so the game sees it; and two finger taps within one frame are two presses.
+TEST_F(TouchControls, TapsWithinOneFrameStillPressTheButtons) {
+  Game_Controller_CS* controller = MakeController();
+  MakeButton("Pause", 700, 500);
+  Result<InputBindings> bindings =
+      InputBindings::Parse(R"({"bindings": [{"key": "p", "control": "Button_Pause"}]})", "test");
+  ASSERT_TRUE(bindings) << bindings.error();
+  input_->SetBindings(std::move(*bindings));
+  Step();
+  input_->QueueKey("p", true);
+  input_->QueueKey("p", false);
+  Step();
+  EXPECT_TRUE(Key_Bindings_CS::IsPauseButtonPressing);
+  EXPECT_TRUE(controller->isPaused);
+  Step();
+  EXPECT_FALSE(Key_Bindings_CS::IsPauseButtonPressing);
+  input_->QueueKey("p", true);
+  input_->QueueKey("p", false);
+  Step(2);
+  EXPECT_FALSE(controller->isPaused);
+
+  input_->QueuePointerDown(1, {750, 550});
+  input_->QueuePointerUp(1);
+  Step();
+  EXPECT_TRUE(controller->isPaused);
+  Step(2);
+  EXPECT_FALSE(Key_Bindings_CS::IsPauseButtonPressing);
 }
 
 // The finger that pressed the camera button drags the camera while another finger drives.

@@ -21,21 +21,58 @@
     };
   }
   function resumeAudio() {
+    if (document.hidden) return;
     for (const c of audioContexts) if (c.state === 'suspended') c.resume();
   }
+  // The game holds still while its tab is hidden (the program waits for it to come back); its
+  // sound stops with it, and starts again with the game.
+  const suspendedWhileHidden = new Set();
+  document.addEventListener('visibilitychange', () => {
+    if (document.hidden) {
+      for (const c of audioContexts) {
+        if (c.state === 'running') {
+          suspendedWhileHidden.add(c);
+          c.suspend();
+        }
+      }
+    } else {
+      for (const c of suspendedWhileHidden) c.resume();
+      suspendedWhileHidden.clear();
+    }
+  });
 
-  // On a phone the first touch also asks for fullscreen in landscape.
+  // On a phone the first touch also asks for fullscreen in landscape; after the player leaves
+  // fullscreen a button brings it back. Where the browser cannot lock the orientation, a phone
+  // held upright shows a hint to turn it.
   const coarse = window.matchMedia && window.matchMedia('(pointer: coarse)').matches;
+  const fullscreenButton = document.getElementById('fullscreen');
+  const rotateHint = document.getElementById('rotate');
+  let orientationLocked = false;
   function enterFullscreen() {
-    if (!coarse || document.fullscreenElement || !document.documentElement.requestFullscreen) return;
+    if (document.fullscreenElement || !document.documentElement.requestFullscreen) return;
     document.documentElement.requestFullscreen({ navigationUI: 'hide' }).then(() => {
-      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+      if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape').then(() => { orientationLocked = true; });
     }).catch(() => {});
   }
-  for (const type of ['touchend', 'mouseup', 'keydown']) {
-    window.addEventListener(type, () => { resumeAudio(); if (type === 'touchend') enterFullscreen(); }, true);
+  function showFullscreenButton() {
+    const wanted = coarse && hooks.started && document.fullscreenEnabled && !document.fullscreenElement;
+    fullscreenButton.classList.toggle('wanted', !!wanted);
   }
-  document.getElementById('rotate').classList.add('wanted');
+  fullscreenButton.addEventListener('click', enterFullscreen);
+  document.addEventListener('fullscreenchange', () => {
+    if (!document.fullscreenElement) orientationLocked = false;
+    rotateHint.classList.toggle('wanted', !orientationLocked);
+    showFullscreenButton();
+  });
+  for (const type of ['touchend', 'mouseup', 'keydown']) {
+    window.addEventListener(type, () => { resumeAudio(); if (type === 'touchend' && coarse) enterFullscreen(); }, true);
+  }
+  // Escape pauses the game (the program's binding) and leaves fullscreen, as the browser's own
+  // Escape does: the key never keeps the player inside.
+  window.addEventListener('keydown', (e) => {
+    if (e.key === 'Escape' && document.fullscreenElement && document.exitFullscreen) document.exitFullscreen().catch(() => {});
+  }, true);
+  rotateHint.classList.add('wanted');
 
   function showProgress(fraction, text) {
     barFill.style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + '%';
@@ -126,6 +163,7 @@
           if (e !== 'unwind' && !(e && e.name === 'ExitStatus')) throw e;
         }
         loading.style.display = 'none';
+        showFullscreenButton();
         canvas.focus();
       }, 0));
     },
@@ -198,6 +236,51 @@
     // A file of the data folder as text, or null.
     readDataFile(name) {
       try { return Module.FS.readFile(DATA_DIR + '/' + name, { encoding: 'utf8' }); } catch (e) { return null; }
+    },
+    // The states of the game's audio contexts ('running', 'suspended', ...).
+    audioStates: () => audioContexts.map((c) => c.state),
+    // Listens to the master bus for `seconds`: the loudest sample going into its limiter and
+    // coming out to the speakers. With `toneGain`, a 220 Hz tone that loud is mixed in at the
+    // bus's input meanwhile (to try the limiter). Null without a limited master bus.
+    async masterBusPeaks(seconds, toneGain) {
+      const bus = Module.masterBus;
+      if (!bus) return null;
+      const ac = bus.context;
+      const meter = (node) => {
+        const a = ac.createAnalyser();
+        a.fftSize = 2048;
+        node.connect(a);
+        return a;
+      };
+      const before = meter(bus.input), after = meter(bus.output);
+      let tone = null;
+      if (toneGain) {
+        tone = ac.createOscillator();
+        tone.frequency.value = 220;
+        const g = ac.createGain();
+        g.gain.value = toneGain;
+        tone.connect(g).connect(bus.input);
+        tone.start();
+      }
+      const samples = new Float32Array(2048);
+      const peak = (a) => {
+        a.getFloatTimeDomainData(samples);
+        let m = 0;
+        for (const v of samples) m = Math.max(m, Math.abs(v));
+        return m;
+      };
+      let input = 0, output = 0;
+      const end = performance.now() + seconds * 1000;
+      while (performance.now() < end) {
+        input = Math.max(input, peak(before));
+        output = Math.max(output, peak(after));
+        await new Promise((r) => setTimeout(r, 20));
+      }
+      if (tone) tone.stop();
+      bus.input.disconnect(before);
+      bus.output.disconnect(after);
+      // The bus's input is the limiter's trim gain: the meter before it hears the trimmed mix.
+      return { input: input / bus.input.gain.value, output, ceiling: bus.ceiling, state: ac.state };
     },
     // Resolves once every change so far is in IndexedDB.
     flushStorage: () => syncStorage().then(() => syncStorage()),

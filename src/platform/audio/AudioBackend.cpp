@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/audio/AudioDevice.h"
+#include "platform/audio/BrowserLimiter.h"
 #include "platform/log/Log.h"
 
 namespace tb::audio_internal {
@@ -71,7 +72,8 @@ bool Backend::Open(const AudioDeviceSettings& settings) {
     attributes = {ALC_MONO_SOURCES, kMonoSources, 0};
   } else {
 #ifdef __EMSCRIPTEN__
-    // The browser's OpenAL mixes on WebAudio and offers no loopback device to limit.
+    // The browser's OpenAL mixes on WebAudio and offers no loopback device to limit: the
+    // limiter goes on its output instead (InstallBrowserLimiter).
     device_ = alcOpenDevice(nullptr);
     attributes = {ALC_MONO_SOURCES, kMonoSources, 0};
 #else
@@ -109,6 +111,10 @@ bool Backend::Open(const AudioDeviceSettings& settings) {
     return false;
   }
 
+#ifdef __EMSCRIPTEN__
+  if (!settings.nullOutput && !InstallBrowserLimiter(MasterLimiter::kDefaultCeiling))
+    log::Warning("audio: the browser offers no limiter on the master bus; loud mixes may clip");
+#endif
   const ALCchar* label = alcGetString(device_, ALC_DEVICE_SPECIFIER);
   deviceName_ = label ? label : "";
   alDistanceModel(AL_INVERSE_DISTANCE_CLAMPED);

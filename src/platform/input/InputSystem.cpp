@@ -41,12 +41,15 @@ struct InputSystem::Sdl {
   CursorLockMode cursorLock = CursorLockMode::None;
   bool rumbleWarned = false;
 
-  int FingerId(SDL_TouchID t, SDL_FingerID f, bool create) {
+  // A new finger takes the lowest id that neither a finger on the glass nor a touch in the list
+  // or on its way there holds (`inList`): a finger lifted within this frame stays in the list
+  // until the next, and a second tap in the same frame must not land on its id.
+  template <class InList> int FingerId(SDL_TouchID t, SDL_FingerID f, bool create, InList inList) {
     for (const Finger& x : fingers)
       if (x.touch == t && x.finger == f) return x.id;
     if (!create) return -1;
     int id = 1;
-    while (std::any_of(fingers.begin(), fingers.end(), [&](const Finger& x) { return x.id == id; })) ++id;
+    while (inList(id) || std::any_of(fingers.begin(), fingers.end(), [&](const Finger& x) { return x.id == id; })) ++id;
     fingers.push_back({t, f, id});
     return id;
   }
@@ -129,6 +132,7 @@ bool InputSystem::scriptFinished() const { return !script_ || (nextAction_ >= sc
 
 void InputSystem::SetBindings(InputBindings bindings) {
   ReleaseEverything();
+  PublishPendingReleases();
   bindings_ = std::move(bindings);
   PrepareBindings();
 }
@@ -256,7 +260,8 @@ void InputSystem::OnInput() {
         case SDL_FINGERUP: {
           if (!live) break;
           const Vector2 p(ev.tfinger.x * w, (1.0f - ev.tfinger.y) * h);
-          const int id = sdl_->FingerId(ev.tfinger.touchId, ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN);
+          const int id = sdl_->FingerId(ev.tfinger.touchId, ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN,
+                                        [this](int finger) { return TouchIdInUse(finger); });
           if (id < 0) break;
           if (ev.type == SDL_FINGERDOWN) QueuePointerDown(id, p);
           else if (ev.type == SDL_FINGERMOTION) QueuePointerMove(id, p);
@@ -374,6 +379,16 @@ void InputSystem::BeginFrame() {
   s.keysUp.clear();
   s.mouseDown = s.mouseUp = 0;
   s.controlEvents.clear();
+  PublishPendingReleases();
+  for (Control& c : controls_) c.pressedThisFrame = false;
+}
+
+void InputSystem::PublishPendingReleases() {
+  for (Control& c : controls_) {
+    if (!c.releasePending) continue;
+    c.releasePending = false;
+    S().controlEvents.push_back({c.name, false});
+  }
 }
 
 void InputSystem::Apply(const Event& e) {
@@ -436,6 +451,12 @@ void InputSystem::Apply(const Event& e) {
   }
 }
 
+bool InputSystem::TouchIdInUse(int fingerId) const {
+  return FindSlot(fingerId) || std::any_of(queue_.begin(), queue_.end(), [&](const Event& e) {
+           return e.kind == EventKind::PointerDown && e.id == fingerId;
+         });
+}
+
 void InputSystem::PointerDown(int fingerId, const Vector2& p) {
   if (FindSlot(fingerId)) {
     log::Warning("input: finger {} is already down; a second press is ignored", fingerId);
@@ -496,7 +517,15 @@ void InputSystem::SourceChanged(BindingSource source, int code, int sign, bool d
       Control& c = controls_[size_t(bindingControl_[i])];
       const bool controlWas = c.held > 0;
       c.held = down ? c.held + 1 : std::max(0, c.held - 1);
-      if (controlWas != (c.held > 0)) s.controlEvents.push_back({c.name, c.held > 0});
+      if (controlWas == (c.held > 0)) continue;
+      if (c.held > 0 && c.releasePending) {
+        c.releasePending = false;  // pressed again before its release was published: still held
+      } else if (c.held == 0 && c.pressedThisFrame) {
+        c.releasePending = true;
+      } else {
+        s.controlEvents.push_back({c.name, c.held > 0});
+        if (c.held > 0) c.pressedThisFrame = true;
+      }
     } else if (b.pressKey) {
       int& n = CountFor(keyTargets_, b.pressKey);
       const bool keyWas = n > 0;

@@ -134,6 +134,8 @@ class InputSystem final : public WorldSystem {
   void PointerDown(int fingerId, const Vector2& position);
   void PointerMove(int fingerId, const Vector2& position);
   void PointerUp(int fingerId);
+  // A touch with this finger id is in the list (not yet ended) or queued to touch down.
+  bool TouchIdInUse(int fingerId) const;
   void KeyChanged(int keyCode, bool down);
   // True when the capture took this press.
   bool Capture(BindingSource source, int code, int sign);
@@ -149,7 +151,13 @@ class InputSystem final : public WorldSystem {
   struct Control {
     std::string name;
     int held = 0;
+    bool pressedThisFrame = false;
+    // Let go in the frame it was pressed: the release is published next frame, so the widget is
+    // seen pressed for one frame, as a finger lifted within a frame is.
+    bool releasePending = false;
   };
+  // Publishes the releases held back from the frame before.
+  void PublishPendingReleases();
   std::vector<Control> controls_;
   std::vector<std::pair<int, int>> keyTargets_;  // key code -> count of gamepad inputs holding it
   std::vector<std::pair<int, int>> axisState_;   // axis -> current direction (-1, 0, +1)

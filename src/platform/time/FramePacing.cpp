@@ -23,14 +23,21 @@ void FramePacing::WaitUntilTime(Clock::time_point end) {
   Yield(int(std::max<long long>(0, left)));
 }
 
-void FramePacing::EndOfFrame() {
+FramePacing::Clock::duration FramePacing::EndOfFrame() {
   // A hidden page draws nothing and its timers are slowed: the game waits for it to come back.
-  while (EM_ASM_INT({ return document.hidden ? 1 : 0; })) Yield(100);
+  const Clock::time_point hiddenFrom = Clock::now();
+  bool hidden = false;
+  while (EM_ASM_INT({ return document.hidden ? 1 : 0; })) {
+    hidden = true;
+    Yield(100);
+  }
+  if (hidden) return Clock::now() - hiddenFrom;
   if (Clock::now() - lastYield >= std::chrono::milliseconds(16)) Yield(0);
+  return Clock::duration::zero();
 }
 #else
 void FramePacing::WaitUntilTime(Clock::time_point end) { std::this_thread::sleep_until(end); }
-void FramePacing::EndOfFrame() {}
+FramePacing::Clock::duration FramePacing::EndOfFrame() { return Clock::duration::zero(); }
 #endif
 
 }  // namespace tb

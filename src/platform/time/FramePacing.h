@@ -15,8 +15,9 @@ class FramePacing {
   }
   // Called once after every frame. Desktop: nothing. Browser: lets the page run when no wait
   // has since the last call (at most every 1/60 s, so a headless run stays fast), and holds the
-  // loop while the page is hidden.
-  static void EndOfFrame();
+  // loop while the page is hidden. Returns how long it held the loop for a hidden page: time
+  // the game must not count, or the first frame after would carry the whole absence.
+  static Clock::duration EndOfFrame();
 
  private:
   static void WaitUntilTime(Clock::time_point end);

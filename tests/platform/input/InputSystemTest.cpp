@@ -115,6 +115,36 @@ TEST_F(InputFrames, BindingsPressControlsOnceWhileAnySourceHoldsThem) {
   EXPECT_TRUE(Input::GetKeyUp("tab"));
 }
 
+// A key let go in the frame it went down presses its control for that frame and releases it in
+// the next, as a finger lifted within a frame is seen down first; pressed again before that
+// release it simply stays held.
+TEST_F(InputFrames, AControlTappedWithinOneFrameIsHeldForThatFrame) {
+  Bind(R"({"bindings": [{"key": "f", "control": "Button_Fire"}, {"key": "p", "control": "Button_Pause"}]})");
+  using C = std::vector<std::pair<std::string, bool>>;
+  input_->QueueKey("f", true);
+  input_->QueueKey("f", false);
+  Step();
+  EXPECT_EQ(Controls(), (C{{"Button_Fire", true}}));
+  EXPECT_TRUE(Input::GetKeyDown("f"));
+  EXPECT_TRUE(Input::GetKeyUp("f"));
+  input_->QueueKey("p", true);
+  Step();
+  EXPECT_EQ(Controls(), (C{{"Button_Fire", false}, {"Button_Pause", true}}));
+  Step();
+  EXPECT_EQ(Controls(), C{});
+  input_->QueueKey("p", false);
+  input_->QueueKey("f", true);
+  input_->QueueKey("f", false);
+  input_->QueueKey("f", true);
+  Step();
+  EXPECT_EQ(Controls(), (C{{"Button_Pause", false}, {"Button_Fire", true}}));
+  Step();
+  EXPECT_EQ(Controls(), C{}) << "held down again: no release";
+  input_->QueueKey("f", false);
+  Step();
+  EXPECT_EQ(Controls(), (C{{"Button_Fire", false}}));
+}
+
 TEST_F(InputFrames, ScriptActionsRunAtTheirTimeInUnscaledSeconds) {
   Result<InputScript> s = InputScript::Parse(R"({"actions": [
       {"at": 0.05, "down": [100, 100], "finger": 3},

@@ -89,5 +89,26 @@ TEST_F(SdlEvents, KeysFingersAndTheMouseBecomeInput) {
   EXPECT_TRUE(world().quitRequested());
 }
 
+// Two quick taps whose downs and ups all arrive within one frame are two fingers, each seen down
+// for a frame and lifted in the next: the second does not land on the first one's id.
+TEST_F(SdlEvents, TwoTapsWithinOneFrameAreTwoTouches) {
+  Finger(SDL_FINGERDOWN, 42, 0.25f, 0.25f);
+  Finger(SDL_FINGERUP, 42, 0.25f, 0.25f);
+  Finger(SDL_FINGERDOWN, 43, 0.25f, 0.25f);
+  Finger(SDL_FINGERUP, 43, 0.25f, 0.25f);
+  Step();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 1);
+  EXPECT_EQ(Input::GetTouch(1).fingerId, 2);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+  EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Began);
+  Step();
+  ASSERT_EQ(Input::touchCount(), 2);
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(Input::GetTouch(1).phase, TouchPhase::Ended);
+  Step();
+  EXPECT_EQ(Input::touchCount(), 0);
+}
+
 }  // namespace
 }  // namespace tb::test
