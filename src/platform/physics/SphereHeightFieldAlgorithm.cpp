@@ -4,9 +4,7 @@
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
-#include <BulletDynamics/Dynamics/btRigidBody.h>
 
-#include <algorithm>
 #include <new>
 
 #include "platform/physics/TerrainShape.h"
@@ -130,7 +128,7 @@ SphereHeightFieldAlgorithm::~SphereHeightFieldAlgorithm() {
 }
 
 void SphereHeightFieldAlgorithm::processCollision(const btCollisionObjectWrapper* body0,
-                                                  const btCollisionObjectWrapper* body1, const btDispatcherInfo& info,
+                                                  const btCollisionObjectWrapper* body1, const btDispatcherInfo&,
                                                   btManifoldResult* result) {
   const btCollisionObjectWrapper* sphereWrap = swapped_ ? body1 : body0;
   const btCollisionObjectWrapper* fieldWrap = swapped_ ? body0 : body1;
@@ -138,13 +136,6 @@ void SphereHeightFieldAlgorithm::processCollision(const btCollisionObjectWrapper
   const auto* field = static_cast<const TerrainShape*>(fieldWrap->getCollisionShape());
   result->setPersistentManifold(manifold_);
   manifold_->setBodies(sphereWrap->getCollisionObject(), fieldWrap->getCollisionObject());
-  // Contacts reach as far as the sphere can move in the step: the solver lets it close no faster
-  // than the gap allows, so a wheel rolling fast onto a rise does not sink into it for a step.
-  if (baseThreshold_ < 0) baseThreshold_ = manifold_->getContactBreakingThreshold();
-  btScalar reachAhead = baseThreshold_;
-  if (const btRigidBody* body = btRigidBody::upcast(sphereWrap->getCollisionObject()))
-    reachAhead = std::max(reachAhead, body->getLinearVelocity().length() * info.m_timeStep);
-  manifold_->setContactBreakingThreshold(reachAhead);
 
   TriangleTest test;
   test.fieldObject = fieldWrap->getCollisionObject();

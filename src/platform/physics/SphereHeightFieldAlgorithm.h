@@ -3,8 +3,7 @@
 // path makes a triangle shape and a sphere-triangle algorithm for every triangle under the sphere
 // on every internal step; this one tests the triangles in place with the same closest-point rule.
 // The ground is solid below its surface: a contact whose sphere centre has sunk under a triangle
-// is turned to that triangle's upward normal, so the ground always pushes out upwards. Contacts
-// are made as far out as the sphere moves in one internal step.
+// is turned to that triangle's upward normal, so the ground always pushes out upwards.
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionCreateFunc.h>
 
@@ -35,7 +34,6 @@ class SphereHeightFieldAlgorithm : public btActivatingCollisionAlgorithm {
   btPersistentManifold* manifold_ = nullptr;
   bool ownManifold_ = false;
   bool swapped_ = false;
-  btScalar baseThreshold_ = -1;  // the manifold's own breaking threshold
 };
 
 }  // namespace tb::physics_detail
