@@ -212,10 +212,16 @@ struct HingeSettings {
 struct PhysicsSettings {
   Vector3 gravity{0, -9.81f, 0};
   float fixedStep = 0.025f;  // seconds per Step
-  int subSteps = 4;          // internal steps per Step
+  // Internal steps per Step. Three is the fewest at which the tanks drive as tuned (with two the
+  // braked side grips less between steps: turns on the spot run 115 °/s instead of 97) and their
+  // running gear holds together on slopes, bumps and in collisions (with one a braked tank rolls
+  // down a 30° slope, wheels sink 12 cm into rough ground and leave their travel lines by 6 cm in
+  // collisions); tests/mobility/TankStabilityTest.cpp.
+  int subSteps = 3;
   // Solver iterations of every internal step: the bodies' per-Step iterations divided among the
-  // internal steps, and never fewer than this.
-  int minSolverIterations = 4;
+  // internal steps, and never fewer than this (six keep a tank driven hard over bumps within 2 cm
+  // of its wheels' travel lines at three internal steps; five let them stray 2.1 cm, four 3.3 cm).
+  int minSolverIterations = 6;
 };
 
 }  // namespace tb

@@ -171,11 +171,27 @@ bool PairFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProx
 void SteppedWorld::StepFixed(btScalar dt, int subSteps) {
   const btScalar h = dt / static_cast<btScalar>(subSteps);
   applyGravity();
+  subSteps_ = subSteps;
   for (int i = 0; i < subSteps; ++i) {
+    subStep_ = i;
     owner_->BeforeSubStep(i, subSteps, h);
     internalSingleStepSimulation(h);
   }
   clearForces();
+}
+
+void SteppedWorld::performDiscreteCollisionDetection() {
+  btDispatcherInfo& info = getDispatchInfo();
+  if (subStep_ == 0) {
+    // Bullet widens a moving body's box by where it will be after the time step: here the step.
+    const btScalar h = info.m_timeStep;
+    info.m_timeStep = h * static_cast<btScalar>(subSteps_);
+    updateAabbs();
+    owner_->SweepMovingBoxes(info.m_timeStep);
+    info.m_timeStep = h;
+    computeOverlappingPairs();
+  }
+  getDispatcher()->dispatchAllCollisionPairs(m_broadphasePairCache->getOverlappingPairCache(), info, getDispatcher());
 }
 
 void SteppedWorld::integrateTransforms(btScalar h) {
@@ -194,8 +210,9 @@ PhysicsWorld::Impl::Impl(const PhysicsSettings& s) : settings(s) {
     settings.fixedStep = 0.025f;
   }
   if (settings.subSteps < 1 || settings.subSteps > 64) {
-    log::Error("PhysicsWorld: subSteps must lie in 1..64 (got {}); using 4", settings.subSteps);
-    settings.subSteps = 4;
+    log::Error("PhysicsWorld: subSteps must lie in 1..64 (got {}); using {}", settings.subSteps,
+               PhysicsSettings{}.subSteps);
+    settings.subSteps = PhysicsSettings{}.subSteps;
   }
   config = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
@@ -717,6 +734,26 @@ void PhysicsWorld::Impl::BeforeSubStep(int index, int count, btScalar h) {
     c.trigger->setWorldTransform(b.rb->getWorldTransform() * b.principalInv * c.nodeLocal);
     const int want = b.rb->isActive() ? ACTIVE_TAG : ISLAND_SLEEPING;
     if (c.trigger->getActivationState() != want) c.trigger->forceActivationState(want);
+  }
+}
+
+void PhysicsWorld::Impl::SweepMovingBoxes(btScalar step) {
+  auto sweep = [&](btCollisionObject& o, const btTransform& end) {
+    if (!o.getBroadphaseHandle()) return;
+    btVector3 lo, hi, endLo, endHi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    o.getCollisionShape()->getAabb(end, endLo, endHi);
+    lo.setMin(endLo);
+    hi.setMax(endHi);
+    world->getBroadphase()->setAabb(o.getBroadphaseHandle(), lo, hi, dispatcher.get());
+  };
+  for (uint32_t slot : kinematicMoves) sweep(*bodies[slot].rb, bodies[slot].moveTo);
+  for (uint32_t slot : movingTriggers) {
+    ColliderRec& c = colliders[slot];
+    const BodyRec& b = bodies[c.body];
+    btTransform end = b.moving ? b.moveTo : b.rb->getWorldTransform();
+    if (!b.moving && b.type == BodyType::Dynamic) b.rb->predictIntegratedTransform(step, end);
+    sweep(*c.trigger, end * b.principalInv * c.nodeLocal);
   }
 }
 

@@ -9,7 +9,8 @@
 // also between colliders of two compound bodies. Triggers take part in no response and are hit
 // by no query.
 //
-// Timing: Step advances one fixed step (default 0.025 s) in subSteps internal steps. Forces added
+// Timing: Step advances one fixed step (default 0.025 s) in subSteps internal steps; pairs of
+// bodies whose boxes meet are found once a step, over the boxes swept through it. Forces added
 // in Force or Acceleration mode act over the whole next step and are then cleared. Drag, frozen
 // axes and maxAngularVelocity are applied on every internal step. Contacts of a step are data
 // (contactEvents) read after Step; nothing calls out of the world while it steps, so a reader may

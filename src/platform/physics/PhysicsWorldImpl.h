@@ -116,19 +116,24 @@ inline ColliderId UnpackCollider(uint64_t v) {
 }
 
 // Bullet's world stepped our way: one fixed step of several internal steps, with drag, frozen
-// axes and the angular speed cap applied between the solver and the integration of each.
+// axes and the angular speed cap applied between the solver and the integration of each, and one
+// broadphase pass for the whole step.
 class SteppedWorld final : public btDiscreteDynamicsWorld {
  public:
   SteppedWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
                btCollisionConfiguration* config, PhysicsWorld::Impl* owner)
       : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), owner_(owner) {}
   void StepFixed(btScalar dt, int subSteps);
+  // The broadphase runs once a step, on the first internal step, with every body's box swept over
+  // the whole step; the later internal steps test the pairs it found.
+  void performDiscreteCollisionDetection() override;
 
  protected:
   void integrateTransforms(btScalar h) override;
 
  private:
   PhysicsWorld::Impl* owner_;
+  int subStep_ = 0, subSteps_ = 1;
 };
 
 // The shape of ours a contact or overlap reached (walking up from a triangle to its mesh).
@@ -196,6 +201,9 @@ struct PhysicsWorld::Impl {
 
   // Stepping internals (called by SteppedWorld).
   void BeforeSubStep(int index, int count, btScalar h);
+  // Boxes of kinematic moves and of triggers on moving bodies also cover where they end the step
+  // (Bullet sweeps only dynamic bodies' boxes).
+  void SweepMovingBoxes(btScalar step);
   // Frozen axes and the angular speed cap; with applyDrag also drag.
   void LimitVelocities(btScalar h, bool applyDrag);
 
