@@ -248,6 +248,48 @@ async function savesSurviveReload(browser) {
   return page;
 }
 
+// The result screen's "Replay last battle" in the browser, where the program cannot start itself
+// again: the Plains battle left to the computer's tanks until its result screen comes up, the
+// button tapped, the replay played in the same page (its trace records follow the battle's), a tap
+// leaves it, and the battle comes back behind its result screen with the same tallies.
+async function replayFromResult(browser) {
+  const { page } = await openPage(browser, '?trace=40');
+  const button = 'Battle_Flow/Result_Canvas/Panel/Button_Replay';
+  const lines = (prefix) => page.evaluate((p) => tankBattle.trace().findIndex((r) => r.type === 'log' && r.text.startsWith(p)), prefix);
+  const scoreFrom = (from) => page.evaluate((i) => {
+    const f = tankBattle.trace().slice(i).filter((r) => r.type === 'frame' && r.scene === 'Battle_Plains').pop();
+    return f ? JSON.stringify(f.score) : null;
+  }, from);
+  try {
+    await waitForWidget(page, MENU_BUTTONS[1], 120000);
+    await putAwayCards(page);
+    await tap(page, MENU_BUTTONS[1]);
+    const result = await waitFor(page, (n) => tankBattle.locateWidget(n), button, 1200000, 'the result screen').catch(() => null);
+    if (!check('the Plains battle comes to its result screen', !!result)) return;
+    await sleep(1000);
+    const left = await scoreFrom(0);
+    await tap(page, button);
+    const playing = await waitFor(page, () => {
+      const t = tankBattle.trace();
+      const i = t.findIndex((r) => r.type === 'log' && r.text.startsWith('replay: playing '));
+      return i >= 0 && t.slice(i).some((r) => r.type === 'frame') ? i : 0;
+    }, null, 300000, 'the replay').catch(() => 0);
+    const same = await page.evaluate(() => tankBattle.exitCode === null && !tankBattle.aborted);
+    check('Replay last battle plays the battle in the same page', playing > 0 && same);
+    await sleep(3000);
+    await page.touchscreen.tap(VIEWPORT.width / 2, VIEWPORT.height / 2);
+    const back = await waitFor(page, () => tankBattle.trace().some((r) => r.type === 'log' && r.text.startsWith('replay: back in the battle at frame ')),
+                               null, 1200000, 'the way back').catch(() => false);
+    const backAt = back ? await lines('replay: back in the battle at frame ') : -1;
+    await sleep(2000);
+    const again = back ? await scoreFrom(backAt) : null;
+    check('a tap leaves the replay and the battle comes back behind its result screen with its figures',
+          back && !!(await locate(page, button)) && again === left, `left ${left}, back ${again}`);
+  } finally {
+    await page.close();
+  }
+}
+
 (async () => {
   const flags = ['--headless=new', '--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--autoplay-policy=no-user-gesture-required',
                  '--disable-background-timer-throttling', '--disable-renderer-backgrounding', '--no-first-run'];
@@ -259,6 +301,7 @@ async function savesSurviveReload(browser) {
     fs.writeFileSync(path.join(outDir, 'figures.json'), JSON.stringify({ menuSeconds }));
     await page.close();
     await (await savesSurviveReload(browser)).close();
+    await replayFromResult(browser);
   } catch (e) {
     check('the browser test ran to its end', false, e.stack);
   } finally {
