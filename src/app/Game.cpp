@@ -288,6 +288,8 @@ int RunSessionFrames(Program& p, SessionKind kind, const std::string& replayFile
     KeyValueStore::CloseInstance();
     playback.reset();
     Paths::SetDataDir(p.dataDir);
+    // The date the recording fixed was today's when the session began; from here on the clock tells.
+    if (given.date.empty()) SystemInfo::ClearDate();
     if (!fixedFrames) {
       Screen::SetSize(p.platform->window->width(), p.platform->window->height());
       RenderSystem::Current()->SetPresenting(true);
