@@ -1,5 +1,6 @@
 #include "app/Game.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <optional>
