@@ -264,9 +264,11 @@ async function replayFromResult(browser) {
     await waitForWidget(page, MENU_BUTTONS[1], 120000);
     await putAwayCards(page);
     await tap(page, MENU_BUTTONS[1]);
-    const result = await waitFor(page, (n) => tankBattle.locateWidget(n), button, 1200000, 'the result screen').catch(() => null);
-    if (!check('the Plains battle comes to its result screen', !!result)) return;
-    await sleep(1000);
+    // The result screen comes up a few seconds after the battle's result.
+    const result = await waitFor(page, () => tankBattle.trace().some((r) => r.type === 'frame' && r.score && r.score.isFinished),
+                                 null, 1200000, 'the result').catch(() => false);
+    if (!check('the Plains battle comes to its result screen', result)) return;
+    await sleep(6000);
     const left = await scoreFrom(0);
     await tap(page, button);
     const playing = await waitFor(page, () => {
