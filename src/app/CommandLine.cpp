@@ -100,7 +100,6 @@ Result<Options> ParseCommandLine(int argc, const char* const* argv, bool& helpRe
   app.add_option("--log-level", o.logLevel, "error, warning, info or debug")
       ->check(CLI::IsMember({"error", "warning", "info", "debug"}));
   text("--replay", o.replay, "play the replay FILE (a battle recorded in replays/ of the data folder)");
-  app.add_flag("--return-to-game", o.returnToGame, "after the replay, start the game")->group("");
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp&) {

@@ -29,7 +29,6 @@ struct Options {
   int height = 720;
   std::string logLevel = "info";
   std::string replay;              // replay file to play instead of taking input
-  bool returnToGame = false;       // after the replay, start the game (the result screen's replay)
 };
 
 // Parses argv; a failure carries the message to print (exit code 2). "--help" yields a failure

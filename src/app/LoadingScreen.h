@@ -21,9 +21,11 @@ class LoadingScreen {
   // starts): the loading screen at 0 %. The window opened hidden shows with it in place. Logs how
   // long after the program's start it came.
   void ShowFirstFrame(Renderer& renderer, Window& window);
+  // Progress 0..1 of a stage ("reading", "navigation mesh", ...; the label is the language
+  // table's "loading.<stage>"): scene loads report here, and so does the way back to a battle.
+  void Show(float progress, const std::string& stage);
 
  private:
-  void Show(float progress, const std::string& stage);
   void Draw(Renderer& r, float progress, const std::string& stage);
 
   static constexpr std::chrono::milliseconds kFrameInterval{16};

@@ -11,8 +11,12 @@ Result<std::unique_ptr<ReplayPlayback>> ReplayPlayback::Open(const std::filesyst
                                                              const std::filesystem::path& realDataDir) {
   Result<Replay> replay = LoadReplay(file, BuildVersion());
   if (!replay) return Failure{replay.error()};
+  return Start(std::move(*replay), realDataDir);
+}
+
+Result<std::unique_ptr<ReplayPlayback>> ReplayPlayback::Start(Replay replay, const std::filesystem::path& realDataDir) {
   std::unique_ptr<ReplayPlayback> p(new ReplayPlayback());
-  p->replay_ = std::move(*replay);
+  p->replay_ = std::move(replay);
   Result<std::unique_ptr<ReplayDataFolder>> folder = ReplayDataFolder::Create(p->replay_.header.files, realDataDir);
   if (!folder) return Failure{folder.error()};
   p->folder_ = std::move(*folder);

@@ -21,6 +21,8 @@ class ReplayPlayback {
   // data folder; realDataDir lends its navigation mesh cache.
   static Result<std::unique_ptr<ReplayPlayback>> Open(const std::filesystem::path& file,
                                                       const std::filesystem::path& realDataDir);
+  // The same for a recording this program holds (the session it ran before a replay).
+  static Result<std::unique_ptr<ReplayPlayback>> Start(Replay replay, const std::filesystem::path& realDataDir);
 
   const ReplayHeader& header() const { return replay_.header; }
   // The folder the session must use as its persistent data folder.

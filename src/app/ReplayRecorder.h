@@ -34,6 +34,9 @@ class ReplayRecorder {
   // Where the running battle stands now; nothing outside a battle.
   static std::optional<ReplayOutcome> CurrentOutcome();
 
+  // The session so far: its start and every frame recorded.
+  const Replay& recording() const { return replay_; }
+
   // The last battle's file; empty until one was written.
   const std::filesystem::path& lastFile() const { return lastFile_; }
 

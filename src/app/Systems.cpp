@@ -43,34 +43,56 @@ bool SceneGround(int sceneId, NavMeshGround& out) {
 Platform::Platform() = default;
 Platform::~Platform() { AudioDevice::Close(); }
 
-Result<std::unique_ptr<Platform>> InstallSystems(World& world, const Options& options,
-                                                 const std::function<void(Renderer&, Window&)>& windowReady) {
+Result<std::unique_ptr<Platform>> OpenPlatform(const Options& options,
+                                               const std::function<void(Renderer&, Window&)>& windowReady) {
   auto platform = std::make_unique<Platform>();
-  std::unique_ptr<Renderer> renderer;
   if (!options.headless) {
     std::string error;
     platform->window = Window::Create({.width = options.width, .height = options.height, .hidden = true}, error);
-    if (platform->window) renderer = GlRenderer::Create(*platform->window, {}, error);
-    if (!renderer) {
+    if (platform->window) platform->firstRenderer = GlRenderer::Create(*platform->window, {}, error);
+    if (!platform->firstRenderer) {
       log::Warning("no window ({}); running headless", error);
       platform->window.reset();
     }
   }
-  platform->headless = renderer == nullptr;
-  if (platform->headless) {
+  platform->headless = platform->window == nullptr;
+  if (!platform->headless) {
+    // The window appears with its first picture in it, never empty.
+    if (windowReady) windowReady(*platform->firstRenderer, *platform->window);
+    platform->window->Show();
+  }
+  AudioDevice::Open({.nullOutput = platform->headless});
+  // Once per program: every session after the first one runs on this window and device.
+  if (platform->headless) log::Info("platform: headless, no window");
+  else log::Info("platform: a window of {} x {}", platform->window->width(), platform->window->height());
+  return platform;
+}
+
+Result<std::unique_ptr<Platform>> InstallSystems(World& world, const Options& options) {
+  Result<std::unique_ptr<Platform>> platform = OpenPlatform(options);
+  if (!platform) return platform;
+  if (Result<void> installed = InstallSystems(world, **platform, options); !installed) return Failure{installed.error()};
+  return platform;
+}
+
+Result<void> InstallSystems(World& world, Platform& platform, const Options& options) {
+  std::unique_ptr<Renderer> renderer = std::move(platform.firstRenderer);
+  if (platform.headless) {
     Screen::SetSize(options.width, options.height);
     auto null = std::make_unique<NullRenderer>(options.width, options.height);
     null->SetCounting(options.drawCounters);
     renderer = std::move(null);
   } else {
-    Screen::SetSize(platform->window->width(), platform->window->height());
-    // The window appears with its first picture in it, never empty.
-    if (windowReady) windowReady(*renderer, *platform->window);
-    platform->window->Show();
+    if (!renderer) {
+      std::string error;
+      renderer = GlRenderer::Create(*platform.window, {}, error);
+      if (!renderer) return Fail("the window cannot draw any more: {}", error);
+    }
+    Screen::SetSize(platform.window->width(), platform.window->height());
   }
 
   auto* input = world.AddSystem(std::make_unique<InputSystem>(
-      InputSystemSettings{.readWindowEvents = !platform->headless, .window = platform->window.get()}));
+      InputSystemSettings{.readWindowEvents = !platform.headless, .window = platform.window.get()}));
   // The player's own keys and gamepad buttons, as the options left them.
   ControlBindings::ApplyStored(*input, KeyValueStore::Instance());
   if (!options.script.empty()) {
@@ -101,18 +123,17 @@ Result<std::unique_ptr<Platform>> InstallSystems(World& world, const Options& op
   PhysicsSystem::Install(world);
   NavigationSystem::Install(world).SetGroundProvider(SceneGround);
   RenderSystem& render = RenderSystem::Install(world, {.renderer = std::move(renderer),
-                                .window = platform->window.get(),
+                                .window = platform.window.get(),
                                 .screenSize = [](int& w, int& h) {
                                   w = Screen::width();
                                   h = Screen::height();
                                 }});
   // The user interface draws after the 3D cameras.
   render.AddDrawPass(100, [ui](Canvas2D& canvas) { ui->Draw(canvas); });
-  AudioDevice::Open({.nullOutput = platform->headless});
   AudioSystem::Install(world);
   // Palette, text size and contrast options, applied to each scene as it loads.
   AccessibilitySystem::Install(world);
-  return platform;
+  return {};
 }
 
 }  // namespace tb

@@ -43,7 +43,7 @@ TraceWriter::~TraceWriter() {
 }
 
 void TraceWriter::AfterFrame() {
-  if (Time::frameCount() % every_ != 0) return;
+  if (paused_ || Time::frameCount() % every_ != 0) return;
   const SceneManager* scenes = SceneManager::Instance();
   nlohmann::ordered_json r = {{"type", "frame"},
                       {"frame", Time::frameCount()},
@@ -60,6 +60,7 @@ void TraceWriter::AfterFrame() {
 }
 
 void TraceWriter::Write(const nlohmann::ordered_json& record) {
+  if (paused_) return;
   // Invalid UTF-8 in a log text must not stop the trace.
   out_ << record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }

@@ -22,6 +22,8 @@ class TraceWriter {
   void SetFrameFiller(FrameFiller filler) { filler_ = std::move(filler); }
   // Called after each frame.
   void AfterFrame();
+  // While paused nothing is written (frames the trace already holds, run again).
+  void SetPaused(bool paused) { paused_ = paused; }
 
  private:
   TraceWriter() = default;
@@ -31,6 +33,7 @@ class TraceWriter {
   std::string file_;
   int every_ = 40;
   int logSink_ = 0;
+  bool paused_ = false;
   FrameFiller filler_;
 };
 

@@ -1,7 +1,7 @@
 #pragma once
 // The quit key and the class-wide flags of the on-screen buttons. Each flag is true from the
 // press of its button to its release; only Touch_Pad_Event_Listener_CS sets and clears them, and
-// they keep their values across scene changes (application-wide state).
+// they keep their values across scene changes; a new game session starts with every button released.
 namespace tb {
 
 struct Key_Bindings_CS {

@@ -4,6 +4,7 @@
 
 #include "localization/Language.h"
 #include "platform/log/Log.h"
+#include "platform/object/SessionStatics.h"
 #include "platform/scenes/SceneManager.h"
 #include "platform/ui/Text.h"
 
@@ -46,6 +47,7 @@ void DemoScene_LanguageOptions::RightButtonPressed() {
 
 namespace {
 bool gSettingsReload = false;
+const bool kReloadReset = AddSessionStaticReset([] { gSettingsReload = false; });
 }  // namespace
 
 bool DemoScene_LanguageOptions::ConsumeSettingsReload() {

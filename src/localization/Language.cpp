@@ -4,6 +4,7 @@
 
 #include "platform/json/JsonValue.h"
 #include "platform/log/Log.h"
+#include "platform/object/SessionStatics.h"
 #include "platform/storage/Files.h"
 #include "platform/storage/KeyValueStore.h"
 
@@ -24,6 +25,7 @@ State& S() {
   static State s;
   return s;
 }
+const bool kStateReset = AddSessionStaticReset([] { S() = State{}; });
 
 void ReportOnce(std::string& last, const std::string& error, bool asError) {
   if (error == last) return;

@@ -1,6 +1,7 @@
 #pragma once
 // The result screen's "Replay last battle" button: bind its click to "Replay_Last_Battle". The
-// program then ends the session after the frame and plays the battle's replay from its start.
+// program then ends the session after the frame, plays the battle's replay from its start in the
+// same window and brings this result screen back.
 #include "platform/object/Component.h"
 
 namespace tb {

@@ -39,7 +39,12 @@ void SkinMaster::Awake() {
   gInstance = this;
   World::Current().DontDestroyOnLoad(gameObject());
   isLoaded_ = false;
-  saver_ = DataSaver((Paths::DataDir() / kFileName).string());
+}
+
+DataSaver& SkinMaster::saver() {
+  // The file of the data folder as it is now: the program may move its session to another folder.
+  saver_.filePath = (Paths::DataDir() / kFileName).string();
+  return saver_;
 }
 
 void SkinMaster::Start() {
@@ -50,7 +55,7 @@ void SkinMaster::Start() {
   // An intact file is read even when "firstSave" is gone (the store was deleted or damaged):
   // its purchases stay.
   std::error_code ec;
-  if (firstSave >= 0 || std::filesystem::exists(saver_.filePath, ec)) {
+  if (firstSave >= 0 || std::filesystem::exists(saver().filePath, ec)) {
     Load();
     return;
   }
@@ -110,19 +115,19 @@ void SkinMaster::Load() {
   SkinsDataJson fromStore, fromFile;
   const std::optional<std::string> stored = StoredRecord(fromStore);
   std::error_code ec;
-  const bool fileExists = std::filesystem::exists(saver_.filePath, ec);
+  const bool fileExists = std::filesystem::exists(saver().filePath, ec);
   std::optional<std::string> fileText;
   if (fileExists) {
-    Result<std::string> read = ReadTextFile(saver_.filePath, DataSaver::kMaxFileBytes);
+    Result<std::string> read = ReadTextFile(saver().filePath, DataSaver::kMaxFileBytes);
     if (!read) log::Error("Cannot load the skins: {}", read.error());
-    else if (DataSaver::Parse(*read, saver_.filePath, fromFile)) fileText = std::move(*read);
+    else if (DataSaver::Parse(*read, saver().filePath, fromFile)) fileText = std::move(*read);
   }
   if (fileExists && !fileText) {
     // Kept for whoever wants to look at it; the game goes on without it.
-    if (Result<std::filesystem::path> aside = MoveAsideAsCorrupt(saver_.filePath))
-      log::Error("the skin file {} is damaged; moved it to {}", saver_.filePath, aside->string());
+    if (Result<std::filesystem::path> aside = MoveAsideAsCorrupt(saver().filePath))
+      log::Error("the skin file {} is damaged; moved it to {}", saver().filePath, aside->string());
     else
-      log::Error("the skin file {} is damaged: {}", saver_.filePath, aside.error());
+      log::Error("the skin file {} is damaged: {}", saver().filePath, aside.error());
   }
   // A file deleted on purpose resets the skins, whatever the store remembers.
   if (!fileText && !(fileExists && stored)) {
@@ -135,8 +140,8 @@ void SkinMaster::Load() {
     Apply(fromStore);
     // A crash between the commit of a purchase and the file's rename leaves the file behind.
     if (fileText != stored) {
-      log::Warning("the skin file {} is brought up to date from the key-value store", saver_.filePath);
-      saver_.SaveText(*stored);
+      log::Warning("the skin file {} is brought up to date from the key-value store", saver().filePath);
+      saver().SaveText(*stored);
     }
   } else {
     Apply(fromFile);
@@ -171,7 +176,7 @@ void SkinMaster::Save() {
   // The record joins the caller's transaction (a purchase with its payment); the file follows
   // once that is on disk.
   store.SetString(kRecordKey, text);
-  store.AfterCommit([saver = saver_, text] { saver.SaveText(text); });
+  store.AfterCommit([saver = saver(), text] { saver.SaveText(text); });
   log::Info("Saved");
 }
 

@@ -62,7 +62,8 @@ class SkinMaster : public Component {
 
   // The catalogue has been restored this run (first-run save or successful load).
   bool isLoaded() const { return isLoaded_; }
-  DataSaver& saver() { return saver_; }
+  // The skin file's saver, in the data folder of the moment.
+  DataSaver& saver();
   SkinsData& skins() { return skins_; }
   SkinsData& PrefabsSkinData() { return skins_; }
 

@@ -8,6 +8,7 @@
 #include "platform/log/Trace.h"
 #include "platform/math/Euler.h"
 #include "platform/math/MathUtil.h"
+#include "platform/object/SessionStatics.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Collision.h"
 #include "platform/physics/Physics.h"
@@ -17,6 +18,9 @@
 #include "weapons/ShellImpact.h"
 
 namespace tb {
+namespace {
+const bool kKillsReset = AddSessionStaticReset([] { Bullet_Nav_CS::playerKills = 0; });
+}
 
 TB_DEFINE_COMPONENT(Bullet_Nav_CS)
 

@@ -481,6 +481,52 @@ async function savesSurviveReload(ctx) {
         skinsAfter ? skinsAfter.slice(0, 120) : 'no skin file');
 }
 
+// The result screen's "Replay last battle" in the browser, where the program cannot start itself
+// again: the Plains battle left to the computer's tanks until its result screen comes up, the
+// button tapped, the replay played in the same page (its trace records follow the battle's), a tap
+// leaves it, and the battle comes back behind its result screen with the same tallies.
+async function replayFromResult(ctx) {
+  const { page } = await openPage(ctx.browser, '?trace=40');
+  // At the phone's full pixel ratio the software renderer draws a battle at a few frames a second.
+  await page.setViewport({ ...VIEWPORT, deviceScaleFactor: 1 });
+  const button = 'Battle_Flow/Result_Canvas/Panel/Button_Replay';
+  const lines = (prefix) => page.evaluate((p) => tankBattle.trace().findIndex((r) => r.type === 'log' && r.text.startsWith(p)), prefix);
+  const scoreFrom = (from) => page.evaluate((i) => {
+    const f = tankBattle.trace().slice(i).filter((r) => r.type === 'frame' && r.scene === 'Battle_Plains').pop();
+    return f ? JSON.stringify(f.score) : null;
+  }, from);
+  try {
+    await waitForWidget(page, MENU_BUTTONS[1], 120000);
+    await putAwayCards(page);
+    await tap(page, MENU_BUTTONS[1]);
+    // The result screen comes up a few seconds after the battle's result.
+    const result = await waitFor(page, () => tankBattle.trace().some((r) => r.type === 'frame' && r.score && r.score.isFinished),
+                                 null, 1200000, 'the result').catch(() => false);
+    if (!check('the Plains battle comes to its result screen', result)) return;
+    await sleep(6000);
+    const left = await scoreFrom(0);
+    await tap(page, button);
+    const playing = await waitFor(page, () => {
+      const t = tankBattle.trace();
+      const i = t.findIndex((r) => r.type === 'log' && r.text.startsWith('replay: playing '));
+      return i >= 0 && t.slice(i).some((r) => r.type === 'frame') ? i : 0;
+    }, null, 300000, 'the replay').catch(() => 0);
+    const same = await page.evaluate(() => tankBattle.exitCode === null && !tankBattle.aborted);
+    check('Replay last battle plays the battle in the same page', playing > 0 && same);
+    await sleep(3000);
+    await page.touchscreen.tap(VIEWPORT.width / 2, VIEWPORT.height / 2);
+    const back = await waitFor(page, () => tankBattle.trace().some((r) => r.type === 'log' && r.text.startsWith('replay: back in the battle at frame ')),
+                               null, 1200000, 'the way back').catch(() => false);
+    const backAt = back ? await lines('replay: back in the battle at frame ') : -1;
+    await sleep(2000);
+    const again = back ? await scoreFrom(backAt) : null;
+    check('a tap leaves the replay and the battle comes back behind its result screen with its figures',
+          back && !!(await locate(page, button)) && again === left, `left ${left}, back ${again}`);
+  } finally {
+    await page.close();
+  }
+}
+
 // While a battle loads with nothing cached (a fresh profile: the navigation mesh is built in the
 // page), the page keeps drawing: animation frames keep coming, each a short time after the last,
 // and the loading bar they show moves forward to the end. Plains, then Town.
@@ -537,6 +583,7 @@ const GROUPS = {
            fastTapFires, masterBusLimited, escapePausesAndLeavesFullscreen, hiddenTabHolds, turnedUprightAndBack],
   saves: [savesSurviveReload],
   loading: [loadingKeepsDrawing],
+  replay: [replayFromResult],
 };
 
 (async () => {

@@ -4,6 +4,7 @@
 
 
 #include "platform/ads/AdPacing.h"
+#include "platform/object/SessionStatics.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -36,6 +37,7 @@ std::string& PendingNotice() {
   static std::string key;
   return key;
 }
+const bool kNoticeReset = AddSessionStaticReset([] { PendingNotice().clear(); });
 
 // A widget node stretched over its parent (with margins in canvas units) or, with size, a box
 // anchored at anchor.

@@ -4,11 +4,14 @@
 #include <cmath>
 
 #include "platform/audio/AudioBackend.h"
+#include "platform/object/SessionStatics.h"
 
 namespace tb {
 namespace {
 constexpr AudioGroup kGroups[] = {AudioGroup::Master, AudioGroup::SE, AudioGroup::BGM};
-}
+// The levels a session's options set go with it.
+const bool kLevelsReset = AddSessionStaticReset([] { AudioMixer::Main().Reset(); });
+}  // namespace
 
 AudioMixer& AudioMixer::Main() {
   static AudioMixer* mixer = new AudioMixer();  // never destroyed: voices may outlive statics

@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide audio mixer: group Master with the children SE (sound effects) and BGM
 // (music). Each group has one volume level in decibels, exposed as a named parameter
-// ("Master_Volume", "SE_Volume", "BGM_Volume"). Levels live only while the process runs.
+// ("Master_Volume", "SE_Volume", "BGM_Volume"). Levels live only while the process runs; each
+// game session starts them at 0 dB.
 #include <string_view>
 
 namespace tb {

@@ -1,6 +1,7 @@
 #include "platform/input/Cursor.h"
 
 #include "platform/input/CursorState.h"
+#include "platform/object/SessionStatics.h"
 
 namespace tb {
 
@@ -10,6 +11,10 @@ CursorState& CursorStateRef() {
   return s;
 }
 }  // namespace detail
+
+namespace {
+const bool kCursorReset = AddSessionStaticReset([] { detail::CursorStateRef() = {}; });
+}
 
 bool Cursor::visible() { return detail::CursorStateRef().visible; }
 void Cursor::SetVisible(bool visible) { detail::CursorStateRef().visible = visible; }

@@ -242,13 +242,18 @@ void InputSystem::OnInput() {
         case SDL_KEYDOWN:
         case SDL_KEYUP:
           if (live && !ev.key.repeat) QueueKey(int(ev.key.keysym.sym), ev.type == SDL_KEYDOWN);
+          if (!live && ev.type == SDL_KEYDOWN && ev.key.keysym.sym == SDLK_ESCAPE) leaveAsked_ = true;
           break;
         case SDL_MOUSEMOTION:
           if (live && ev.motion.which != SDL_TOUCH_MOUSEID) QueueMouseMove(mousePixel(ev.motion.x, ev.motion.y));
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-          if (!live || ev.button.which == SDL_TOUCH_MOUSEID) break;
+          if (ev.button.which == SDL_TOUCH_MOUSEID) break;
+          if (!live) {
+            if (ev.type == SDL_MOUSEBUTTONUP && ev.button.button == SDL_BUTTON_LEFT) leaveAsked_ = true;
+            break;
+          }
           const int button = ev.button.button == SDL_BUTTON_LEFT ? 0 : ev.button.button == SDL_BUTTON_RIGHT ? 1
                              : ev.button.button == SDL_BUTTON_MIDDLE                                        ? 2
                                                                                                             : -1;
@@ -258,7 +263,10 @@ void InputSystem::OnInput() {
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
-          if (!live) break;
+          if (!live) {
+            if (ev.type == SDL_FINGERUP) leaveAsked_ = true;
+            break;
+          }
           const Vector2 p(ev.tfinger.x * w, (1.0f - ev.tfinger.y) * h);
           const int id = sdl_->FingerId(ev.tfinger.touchId, ev.tfinger.fingerId, ev.type == SDL_FINGERDOWN,
                                         [this](int finger) { return TouchIdInUse(finger); });
@@ -329,6 +337,10 @@ void InputSystem::OnInput() {
 }
 
 void InputSystem::SetPlayback(bool playback) {
+  if (playback_ && !playback && script_) {
+    const double now = Time::unscaledTime();
+    while (nextAction_ < script_->actions.size() && script_->actions[nextAction_].at <= now + 1e-9) ++nextAction_;
+  }
   playback_ = playback;
   played_.clear();
   queue_.clear();
@@ -365,6 +377,7 @@ void InputSystem::Rumble(float low, float high, int milliseconds) {
 
 void InputSystem::BeginFrame() {
   captured_.clear();
+  leaveAsked_ = false;
   detail::InputState& s = S();
   std::erase_if(s.slots, [](const detail::TouchSlot& t) {
     return t.touch.phase == TouchPhase::Ended || t.touch.phase == TouchPhase::Canceled;

@@ -96,10 +96,15 @@ class InputSystem final : public WorldSystem {
   // Playback of recorded input: while on, the input phase applies only what Play gave it and
   // ignores the window's input, the queue and the script. Closing the window still quits and a
   // resize still reaches the window, but the screen keeps the size the recording gives it.
+  // Turning it off goes on with the script from the current time: actions that came due while
+  // the recorded input played are not run again.
   void SetPlayback(bool playback);
   bool playback() const { return playback_; }
   // The input of the next frame (in playback), in order.
   void Play(std::span<const InputEvent> events);
+  // In playback: the player tapped the window (a finger or the left mouse button went up) or
+  // pressed Escape in this frame's input phase, asking to leave what plays.
+  bool leaveAsked() const { return leaveAsked_; }
 
   // Gamepad rumble: the low-frequency (heavy, left) and high-frequency (light, right) motors at
   // strengths 0..1 for milliseconds (at most 10 s), on every open controller; a new request
@@ -169,6 +174,7 @@ class InputSystem final : public WorldSystem {
   std::vector<Event> captured_;
   std::vector<Event> played_;
   bool playback_ = false;
+  bool leaveAsked_ = false;
   std::optional<RumbleRequest> lastRumble_;
   int rumbleCount_ = 0;
   std::optional<InputScript> script_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/object/SessionStatics.h"
+
 namespace tb {
 namespace {
 struct ScreenState {
@@ -13,6 +15,7 @@ ScreenState& State() {
   static ScreenState s;
   return s;
 }
+const bool kScreenReset = AddSessionStaticReset([] { State() = {}; });
 }  // namespace
 
 int Screen::width() { return State().width; }

@@ -203,6 +203,7 @@ void RenderSystem::OnEndOfFrame() {
     appliedVSync_ = Time::vSyncCount();
   }
   UpdateVisibility();
+  if (!presenting_) return;
   EnvironmentForFrame();
   renderer_->BeginFrame();
   if (!drawing_) {

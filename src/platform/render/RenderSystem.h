@@ -59,6 +59,9 @@ class RenderSystem final : public WorldSystem {
   ShadowQuality shadowQuality() const { return shadowQuality_; }
   // The game's window (null when headless).
   Window* window() const { return window_; }
+  // While off, frames still send their visibility notices but draw and present nothing, so the
+  // window keeps the picture it shows (a loading screen over a session that runs ahead unseen).
+  void SetPresenting(bool presenting) { presenting_ = presenting; }
 
   // 2D drawing after the 3D cameras, lowest order first (the UI: canvases at 100, the overlay at
   // 200). Returns an id for RemoveDrawPass.
@@ -84,6 +87,7 @@ class RenderSystem final : public WorldSystem {
   std::function<void(int&, int&)> screenSize_;
   int appliedVSync_ = -1;
   Environment base_, current_;
+  bool presenting_ = true;
   ShadowQuality shadowQuality_ = ShadowQuality::High;
   struct Pass {
     int id, order;

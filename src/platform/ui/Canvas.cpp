@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/SessionStatics.h"
 #include "platform/render/Camera.h"
 
 namespace tb {
@@ -15,6 +16,7 @@ std::vector<Canvas*>& EnabledCanvases() {
   return list;
 }
 long long gEnableSerial = 0;
+const bool kSerialReset = AddSessionStaticReset([] { gEnableSerial = 0; });
 }  // namespace
 
 const std::vector<Canvas*>& Canvas::enabledCanvases() { return EnabledCanvases(); }

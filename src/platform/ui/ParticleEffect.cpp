@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/object/GameObject.h"
+#include "platform/object/SessionStatics.h"
 #include "platform/render/Canvas2D.h"
 #include "platform/time/Time.h"
 #include "platform/ui/Sprites.h"
@@ -19,7 +20,9 @@ std::vector<ParticleEffect*>& EnabledEffects() {
   static std::vector<ParticleEffect*> list;
   return list;
 }
-uint64_t gSeedCounter = 0x9E3779B97F4A7C15ull;
+constexpr uint64_t kSeedStep = 0x9E3779B97F4A7C15ull;
+uint64_t gSeedCounter = kSeedStep;
+const bool kSeedReset = AddSessionStaticReset([] { gSeedCounter = kSeedStep; });
 }  // namespace
 
 const std::vector<ParticleEffect*>& ParticleEffect::enabledEffects() { return EnabledEffects(); }
@@ -33,7 +36,7 @@ float ParticleEffect::Random01() {
 }
 
 void ParticleEffect::Awake() {
-  gSeedCounter += 0x9E3779B97F4A7C15ull;
+  gSeedCounter += kSeedStep;
   rng_ = gSeedCounter | 1;
   particles_.reserve(size_t(std::max(0, maxParticles)));
   if (playOnAwake) Play();
