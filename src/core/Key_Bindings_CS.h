@@ -22,6 +22,8 @@ struct Key_Bindings_CS {
 
   // True during the frame in which the key quitKeyCode went down.
   static bool IsQuitKeyDown();
+  // Every button flag back to released (a new session, a test's fresh start).
+  static void ReleaseAllButtons();
 };
 
 }  // namespace tb

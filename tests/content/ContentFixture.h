@@ -31,15 +31,7 @@
 
 namespace tb::test {
 
-inline void ReleaseAllButtons() {
-  for (bool* flag : {&Key_Bindings_CS::IsForwardButtonPressing, &Key_Bindings_CS::IsBackwardButtonPressing,
-                     &Key_Bindings_CS::IsLeftButtonPressing, &Key_Bindings_CS::IsRightButtonPressing,
-                     &Key_Bindings_CS::IsStopButtonPressing, &Key_Bindings_CS::IsLockButtonPressing,
-                     &Key_Bindings_CS::IsAimButtonPressing, &Key_Bindings_CS::IsFireButtonPressing,
-                     &Key_Bindings_CS::IsCameraButtonPressing, &Key_Bindings_CS::IsZoomButtonPressing,
-                     &Key_Bindings_CS::IsPauseButtonPressing})
-    *flag = false;
-}
+inline void ReleaseAllButtons() { Key_Bindings_CS::ReleaseAllButtons(); }
 
 // Screen rectangle (pixels, y up) of a widget on a screen overlay canvas.
 inline Rect ScreenRect(const GameObject& go) {

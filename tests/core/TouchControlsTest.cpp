@@ -31,6 +31,15 @@ class TouchControls : public BattleFixture {
     Key_Bindings_CS::IsForwardButtonPressing = false;
   }
 
+  // The Pause button, with P bound to it.
+  void MakePauseButtonWithKey() {
+    MakeButton("Pause", 700, 500);
+    Result<InputBindings> bindings =
+        InputBindings::Parse(R"({"bindings": [{"key": "p", "control": "Button_Pause"}]})", "test");
+    ASSERT_TRUE(bindings) << bindings.error();
+    input_->SetBindings(std::move(*bindings));
+  }
+
   // A button covering [x, x + 100] × [y, y + 100] whose press and release call the pad's
   // <button>ButtonDown and <button>ButtonUp.
   void MakeButton(const std::string& button, float x, float y) {
@@ -72,11 +81,7 @@ TEST_F(TouchControls, ThePauseButtonPausesAndAPressAfterLiftingResumes) {
 
 TEST_F(TouchControls, DesktopKeysPressTheSameButtons) {
   Game_Controller_CS* controller = MakeController();
-  MakeButton("Pause", 700, 500);
-  Result<InputBindings> bindings =
-      InputBindings::Parse(R"({"bindings": [{"key": "p", "control": "Button_Pause"}]})", "test");
-  ASSERT_TRUE(bindings) << bindings.error();
-  input_->SetBindings(std::move(*bindings));
+  MakePauseButtonWithKey();
   Step();
   input_->QueueKey("p", true);
   Step();
@@ -109,11 +114,7 @@ TEST_F(TouchControls, WithoutInstantQuitTheQuitKeyPausesAndResumes) {
 // frame, so the game sees it; and two finger taps within one frame are two presses.
 TEST_F(TouchControls, TapsWithinOneFrameStillPressTheButtons) {
   Game_Controller_CS* controller = MakeController();
-  MakeButton("Pause", 700, 500);
-  Result<InputBindings> bindings =
-      InputBindings::Parse(R"({"bindings": [{"key": "p", "control": "Button_Pause"}]})", "test");
-  ASSERT_TRUE(bindings) << bindings.error();
-  input_->SetBindings(std::move(*bindings));
+  MakePauseButtonWithKey();
   Step();
   input_->QueueKey("p", true);
   input_->QueueKey("p", false);
