@@ -17,7 +17,7 @@ namespace {
 using navtest::Soup;
 
 // A 200 m field with a hole, a wall and a deck one step up: several tiles, some stacked.
-Soup Ground() {
+Soup FieldWithWallAndDeck() {
   Soup s;
   s.Plane(-100, -100, 100, 100, 0, 4, -10, -10, 10, 10);
   s.Box({40, 1.5f, 0}, {5, 1.5f, 20});
@@ -76,7 +76,7 @@ std::vector<std::vector<Vector3>> Paths(const NavMeshData& data) {
 }
 
 TEST(NavMeshBuilder, SlicesGiveTheThreadedBuildsMesh) {
-  const Soup soup = Ground();
+  const Soup soup = FieldWithWallAndDeck();
   const NavMeshData threaded = BuildThreaded(soup);
   ASSERT_GT(threaded.layerCount(), 16);
   const std::vector<std::vector<Vector3>> expected = Paths(threaded);
@@ -89,7 +89,7 @@ TEST(NavMeshBuilder, SlicesGiveTheThreadedBuildsMesh) {
 }
 
 TEST(NavMeshBuilder, NoSliceOverrunsItsBudgetByMoreThanOneTile) {
-  const Soup soup = Ground();
+  const Soup soup = FieldWithWallAndDeck();
   for (const std::int64_t budget : {NavMeshBuilder::kSliceWork, 3 * NavMeshBuilder::kSliceWork}) {
     SCOPED_TRACE(budget);
     const Slices sliced = BuildInSlices(soup, budget);
@@ -110,7 +110,7 @@ TEST(NavMeshBuilder, NoSliceOverrunsItsBudgetByMoreThanOneTile) {
 }
 
 TEST(NavMeshBuilder, OneThreadReportsProgressAfterEverySlice) {
-  const Soup soup = Ground();
+  const Soup soup = FieldWithWallAndDeck();
   NavMeshBuildSettings settings;
   settings.buildThreads = 1;
   int reports = 0;
@@ -125,7 +125,7 @@ TEST(NavMeshBuilder, OneThreadReportsProgressAfterEverySlice) {
 }
 
 TEST(NavMeshBuilder, FinishBeforeTheLastTileIsAnError) {
-  const Soup soup = Ground();
+  const Soup soup = FieldWithWallAndDeck();
   NavMeshBuilder builder;
   std::string error;
   ASSERT_TRUE(builder.Begin(soup.vertices, soup.indices, NavMeshBuildSettings{}, error)) << error;
