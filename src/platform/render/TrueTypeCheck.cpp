@@ -21,17 +21,15 @@ struct Table {
 
 class Reader {
  public:
-  Reader(const std::vector<unsigned char>& data, std::size_t fileSize) : data_(data), fileSize_(fileSize) {}
+  explicit Reader(const std::vector<unsigned char>& data) : data_(data) {}
   // Reads past the buffer give 0 (the checks below never rely on them).
   std::uint32_t U8(std::size_t at) const { return at < data_.size() ? data_[at] : 0; }
   std::uint32_t U16(std::size_t at) const { return U8(at) << 8 | U8(at + 1); }
   std::int32_t S16(std::size_t at) const { return std::int16_t(std::uint16_t(U16(at))); }
   std::uint32_t U32(std::size_t at) const { return U16(at) << 16 | U16(at + 2); }
-  std::size_t fileSize() const { return fileSize_; }
 
  private:
   const std::vector<unsigned char>& data_;
-  std::size_t fileSize_;
 };
 
 bool Fail(std::string& why, std::string text) {
@@ -188,7 +186,7 @@ bool CheckPositioning(const Reader& r, const Table& gpos, std::size_t limit, std
 }  // namespace
 
 bool CheckTrueType(const std::vector<unsigned char>& data, std::size_t fileSize, std::size_t font, std::string& why) {
-  const Reader r(data, fileSize);
+  const Reader r(data);
   if (font > fileSize || fileSize - font < 12) return Fail(why, "it is cut short");
   const std::size_t tables = r.U16(font + 4);
   if (12 + 16 * tables > fileSize - font) return Fail(why, "its table directory is cut short");
